@@ -1,0 +1,46 @@
+// settings: show all keys, show one, or change keys (KEY=VALUE) in Tarnwick.ini.
+#include <ostream>
+
+#include "app/codec.h"
+#include "app/error.h"
+#include "app/messages.h"
+#include "app/settings.h"
+#include "cli.h"
+
+namespace {
+
+int RunSettings(cli::Context& ctx) {
+    const auto items = ctx.args.Positionals();
+    auto& s = ctx.ws.settings;
+    if (items.empty()) {
+        const char* section = "";
+        for (const auto& k : tw::SettingKeys()) {
+            if (std::string_view(section) != k.section) {
+                section = k.section;
+                ctx.out << "[" << section << "]\n";
+            }
+            ctx.out << k.key << "=" << tw::Cp932ToUtf8(tw::SettingValueText(s, k)) << "\n";
+        }
+        return cli::kExitOk;
+    }
+    bool changed = false;
+    for (const auto& item : items) {
+        const auto eq = item.find('=');
+        const std::string name = item.substr(0, eq);
+        const tw::SettingKey* key = tw::FindSettingKey(name);
+        if (!key) throw cli::UsageError{"unknown settings key: " + name};
+        if (eq == std::string::npos) {
+            ctx.out << key->key << "=" << tw::Cp932ToUtf8(tw::SettingValueText(s, *key)) << "\n";
+        } else {
+            tw::SetSettingValueText(s, *key, tw::Utf8ToCp932(item.substr(eq + 1)));
+            changed = true;
+        }
+    }
+    if (changed && !ctx.ws.SaveSettings()) throw tw::Error(tw::msg::CannotWriteFile(), ctx.ws.SettingsFile());
+    return cli::kExitOk;
+}
+
+}  // namespace
+
+TW_CLI_COMMAND("settings", "[KEY[=VALUE] ...]", "show all settings, show one as KEY=VALUE, or change keys",
+               RunSettings);

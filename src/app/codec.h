@@ -1,0 +1,34 @@
+// CP932 <-> UTF-8 at the edges of the program: the GUI, the terminal, literals
+// in the source, and input files that arrive as UTF-8. The core itself keeps
+// CP932 bytes and never round-trips a user's text through Unicode.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tw {
+
+// CP932 bytes to UTF-8 for display. A byte sequence the code page cannot
+// decode shows as "・" (what Windows makes of it), so nothing disappears.
+std::string Cp932ToUtf8(std::string_view cp932);
+
+// UTF-8 to CP932. A character without a CP932 form becomes "?" and is counted
+// in *unmappable when given. Malformed UTF-8 bytes also become "?".
+std::string Utf8ToCp932(std::string_view utf8, std::size_t* unmappable = nullptr);
+
+// A UTF-8 literal of the source turned into CP932 once and kept:
+// sjis(u8"東京23区"). The literal must be mappable.
+const std::string& sjis(const char8_t* literal);
+
+// Plain text of a UTF-8 literal (no conversion), for terminal output.
+inline std::string_view u8view(const char8_t* s) {
+    return std::string_view(reinterpret_cast<const char*>(s));
+}
+
+bool HasUtf8Bom(std::string_view bytes);
+// True when the bytes are valid UTF-8 and contain at least one multi-byte
+// sequence: CP932 text with Japanese almost never is.
+bool LooksLikeUtf8(std::string_view bytes);
+
+}  // namespace tw

@@ -1,0 +1,78 @@
+// POSIX implementation of the platform seam.
+#include "app/platform.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <random>
+#include <system_error>
+
+#include "app/codec.h"
+
+namespace tw {
+
+std::filesystem::path ExecutableFolder() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    return exe.parent_path();
+}
+
+std::optional<std::string> GetEnv(const char* name) {
+    const char* v = std::getenv(name);
+    if (!v) return std::nullopt;
+    return std::string(v);
+}
+
+std::string PathToCp932(const std::filesystem::path& p) { return Utf8ToCp932(p.native()); }
+std::filesystem::path PathFromCp932(std::string_view cp932) { return std::filesystem::path(Cp932ToUtf8(cp932)); }
+std::filesystem::path PathFromUtf8(std::string_view utf8) { return std::filesystem::path(std::string(utf8)); }
+std::string PathToUtf8(const std::filesystem::path& p) { return p.native(); }
+
+std::filesystem::path CreateUniqueFile(const std::filesystem::path& folder, std::string_view prefix) {
+    static thread_local std::mt19937_64 rng{std::random_device{}()};
+    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name(prefix);
+        name += ".";
+        for (int k = 0; k < 10; ++k) name += digits[rng() % 36];
+        name += ".tmp";
+        const auto path = folder / name;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            ::close(fd);
+            return path;
+        }
+        if (errno != EEXIST)
+            throw std::filesystem::filesystem_error("cannot create a work file", path,
+                                                    std::error_code(errno, std::generic_category()));
+    }
+    throw std::filesystem::filesystem_error("cannot create a work file", folder,
+                                            std::make_error_code(std::errc::file_exists));
+}
+
+void AtomicReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::filesystem::rename(from, to);  // rename(2) replaces atomically within one file system
+}
+
+namespace {
+class PosixClock final : public Clock {
+public:
+    LocalDateTime Now() const override {
+        const std::time_t t = std::time(nullptr);
+        std::tm tm{};
+        localtime_r(&t, &tm);
+        return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+    }
+};
+}  // namespace
+
+const Clock& SystemClock() {
+    static const PosixClock clock;
+    return clock;
+}
+
+}  // namespace tw

@@ -1,0 +1,120 @@
+#include "tables/conversion_tables.h"
+
+#include "app/ansi.h"
+#include "app/text_file.h"
+#include "app/workspace.h"
+
+namespace tw {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> SplitTableLine(std::string_view line) {
+    std::vector<std::string> fields;
+    std::size_t i = 0;
+    for (;;) {
+        std::string field;
+        // Blanks before a quoted field are allowed, as the text reader of the
+        // original program allows them.
+        std::size_t j = i;
+        while (j < line.size() && line[j] == ' ') ++j;
+        if (j < line.size() && line[j] == '"') {
+            i = j + 1;
+            while (i < line.size() && line[i] != '"') {
+                const std::size_t n = CharBytesAt(line, i);
+                field.append(line.substr(i, n));
+                i += n;
+            }
+            if (i < line.size()) ++i;  // closing quote
+            while (i < line.size() && line[i] != ',') ++i;  // ignore anything up to the comma
+        } else {
+            while (i < line.size() && line[i] != ',') {
+                const std::size_t n = CharBytesAt(line, i);
+                field.append(line.substr(i, n));
+                i += n;
+            }
+            field = Trim(field);
+        }
+        fields.push_back(std::move(field));
+        if (i >= line.size()) break;
+        ++i;  // the comma
+    }
+    return fields;
+}
+
+namespace {
+
+template <std::size_t N>
+std::vector<std::array<std::string, N>> LoadTable(const fs::path& file, std::size_t maxRows) {
+    std::vector<std::array<std::string, N>> rows;
+    std::error_code ec;
+    if (!fs::exists(file, ec)) return rows;
+    for (const auto& line : SplitLines(ReadFileBytes(file))) {
+        if (rows.size() >= maxRows) break;
+        const auto fields = SplitTableLine(line);
+        if (Trim(fields[0]).empty()) break;  // an empty number column ends the table
+        std::array<std::string, N> row;
+        for (std::size_t c = 0; c < N && c < fields.size(); ++c) row[c] = fields[c];
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+template <std::size_t N>
+void SaveTable(const fs::path& file, const std::vector<std::array<std::string, N>>& rows, std::size_t maxRows) {
+    OutputFile out(file);
+    for (std::size_t r = 0; r < rows.size() && r < maxRows; ++r) {
+        if (Trim(rows[r][1]).empty()) break;
+        std::string line;
+        for (std::size_t c = 0; c < N; ++c) {
+            if (c) line += ",";
+            line += "\"" + rows[r][c] + "\"";
+        }
+        out.WriteLine(line);
+    }
+    out.Commit();
+}
+
+}  // namespace
+
+std::vector<BandRow> LoadBandTable(const fs::path& file) { return LoadTable<5>(file, kBandTableRows); }
+std::vector<ModeRow> LoadModeTable(const fs::path& file) { return LoadTable<3>(file, kModeTableRows); }
+
+void SaveBandTable(const fs::path& file, const std::vector<BandRow>& rows) {
+    SaveTable<5>(file, rows, kBandLookupRows);
+}
+void SaveModeTable(const fs::path& file, const std::vector<ModeRow>& rows) {
+    SaveTable<3>(file, rows, kModeLookupRows);
+}
+
+const BandRow* LookupBandTable(const ConversionTables& t, std::string_view band) {
+    const std::string want = UCase(Trim(band));
+    for (std::size_t r = 0; r < t.band.size() && r < kBandLookupRows; ++r)
+        if (UCase(t.band[r][1]) == want) return &t.band[r];
+    return nullptr;
+}
+
+std::string MapModeByTable(const ConversionTables& t, std::string_view mode) {
+    std::string current(mode);
+    for (std::size_t r = 0; r < t.mode.size() && r < kModeLookupRows; ++r)
+        if (UCase(t.mode[r][1]) == UCase(Trim(current))) current = t.mode[r][2];
+    return current;
+}
+
+void LoadConversionTables(Workspace& ws) {
+    auto t = std::make_shared<ConversionTables>();
+    t->band = LoadBandTable(ws.File("Band_tbl.ini"));
+    t->mode = LoadModeTable(ws.File("Mode_tbl.ini"));
+    ws.tables = std::move(t);
+}
+
+const ConversionTables& GetConversionTables(Workspace& ws) {
+    if (!ws.tables) LoadConversionTables(ws);
+    return *ws.tables;
+}
+
+void SaveConversionTables(const Workspace& ws, const ConversionTables& t) {
+    SaveBandTable(ws.File("Band_tbl.ini"), t.band);
+    SaveModeTable(ws.File("Mode_tbl.ini"), t.mode);
+}
+
+}  // namespace tw

@@ -1,0 +1,60 @@
+// The band and mode conversion tables ("Band_tbl.ini", "Mode_tbl.ini"): how
+// ADIF bands and modes correspond to HAMLOG's frequency and mode texts.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tw {
+
+class Workspace;
+
+inline constexpr std::size_t kBandTableRows = 22;  // rows the file may fill
+inline constexpr std::size_t kModeTableRows = 32;
+inline constexpr std::size_t kBandLookupRows = 20;  // rows the lookups scan (and the grid numbers)
+inline constexpr std::size_t kModeLookupRows = 30;
+
+// Columns: 0 row number, 1 ADIF band, 2 HAMLOG Freq text, 3 memo, 4 placement "1".."4".
+using BandRow = std::array<std::string, 5>;
+// Columns: 0 row number, 1 ADIF mode, 2 HAMLOG Mode text.
+using ModeRow = std::array<std::string, 3>;
+
+struct ConversionTables {
+    std::vector<BandRow> band;  // the rows read, in file order
+    std::vector<ModeRow> mode;
+};
+
+// Splits one table line into fields: comma-separated, each with or without
+// double quotes; a quoted field may contain commas.
+std::vector<std::string> SplitTableLine(std::string_view line);
+
+// Loads the rows of a table file: stops at the first row whose number column is
+// empty after trimming, or at `maxRows`. A missing file gives no rows.
+std::vector<BandRow> LoadBandTable(const std::filesystem::path& file);
+std::vector<ModeRow> LoadModeTable(const std::filesystem::path& file);
+
+// Writes every row up to the first one whose ADIF column is empty, each field
+// quoted, CR LF, atomically. Throws tw::Error when the file cannot be written.
+void SaveBandTable(const std::filesystem::path& file, const std::vector<BandRow>& rows);
+void SaveModeTable(const std::filesystem::path& file, const std::vector<ModeRow>& rows);
+
+// The band row whose ADIF column equals the band (both upper-cased, band
+// trimmed) among the first 20 rows.
+const BandRow* LookupBandTable(const ConversionTables& t, std::string_view band);
+
+// Maps a mode through the mode table: every row (of the first 30) whose ADIF
+// column equals the current mode replaces it, so rows chain (USB -> SSB -> PH).
+std::string MapModeByTable(const ConversionTables& t, std::string_view mode);
+
+// The tables of a workspace, loaded from its folder on first use.
+const ConversionTables& GetConversionTables(Workspace& ws);
+// Loads both files of the program folder into the workspace (again).
+void LoadConversionTables(Workspace& ws);
+// Writes both tables of the workspace back to the program folder.
+void SaveConversionTables(const Workspace& ws, const ConversionTables& t);
+
+}  // namespace tw

@@ -1,0 +1,107 @@
+#include "app/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include "app/error.h"
+#include "support/test_support.h"
+
+using namespace tw;
+namespace fs = std::filesystem;
+
+TEST(TextFile, LineEndsCrLfCrOrLf) {
+    twtest::TempDir dir;
+    const std::string bytes = "a\r\nb\rc\nd\r\n\r\ne";
+    const std::vector<std::string> want = {"a", "b", "c", "d", "", "e"};
+    EXPECT_EQ(SplitLines(bytes), want);
+    twtest::WriteBytes(dir / "t.txt", bytes);
+    LineReader r(dir / "t.txt");
+    std::vector<std::string> got;
+    std::string line;
+    while (r.Next(line)) got.push_back(line);
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(r.lineNumber(), 6);
+    EXPECT_TRUE(SplitLines("").empty());
+    EXPECT_EQ(SplitLines("x\r\n"), std::vector<std::string>{"x"});
+}
+
+TEST(TextFile, LineReaderHandlesLinesLongerThanItsBufferAndCrLfAcrossReads) {
+    twtest::TempDir dir;
+    // A CR at the end of one 64 KiB read and its LF at the start of the next.
+    std::string first(65535, 'x');
+    const std::string big(300000, 'y');
+    twtest::WriteBytes(dir / "t.txt", first + "\r\n" + big + "\nz");
+    LineReader r(dir / "t.txt");
+    std::string line;
+    ASSERT_TRUE(r.Next(line));
+    EXPECT_EQ(line, first);
+    ASSERT_TRUE(r.Next(line));
+    EXPECT_EQ(line, big);
+    ASSERT_TRUE(r.Next(line));
+    EXPECT_EQ(line, "z");
+    EXPECT_FALSE(r.Next(line));
+}
+
+TEST(TextFile, MissingInputIsAClearError) {
+    twtest::TempDir dir;
+    try {
+        LineReader r(dir / "nope.csv");
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), twtest::S(u8"ファイルを開けません"));
+        EXPECT_EQ(e.file(), dir / "nope.csv");
+    }
+}
+
+TEST(TextFile, OutputAppearsOnlyWhenComplete) {
+    twtest::TempDir dir;
+    const fs::path target = dir / "out.adi";
+    twtest::WriteBytes(target, "previous");
+    {
+        OutputFile out(target);
+        out.WriteLine("new");
+        EXPECT_EQ(twtest::ReadBytes(target), "previous");  // not yet
+        // destroyed without Commit: a failed run
+    }
+    EXPECT_EQ(twtest::ReadBytes(target), "previous");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);  // no temp left
+    {
+        OutputFile out(target);
+        out.WriteLine("new");
+        out.Commit();
+    }
+    EXPECT_EQ(twtest::ReadBytes(target), "new\r\n");
+}
+
+TEST(TextFile, UnwritableFolderFailsWithoutTouchingTheTarget) {
+    if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
+    twtest::TempDir dir;
+    twtest::WriteBytes(dir / "ro" / "out.csv", "keep");
+    fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_THROW(WriteFileAtomic(dir / "ro" / "out.csv", "x"), Error);
+    EXPECT_EQ(twtest::ReadBytes(dir / "ro" / "out.csv"), "keep");
+}
+
+TEST(TextFile, OutputEqualToInputIsRefused) {
+    twtest::TempDir dir;
+    twtest::WriteBytes(dir / "log.csv", "x");
+    EXPECT_THROW(EnsureNotSameFile(dir / "log.csv", dir / "." / "log.csv"), Error);
+    EXPECT_NO_THROW(EnsureNotSameFile(dir / "log.csv", dir / "log.adi"));
+}
+
+TEST(TextFile, FindsDataFilesWithoutRegardToCase) {
+    twtest::TempDir dir;
+    twtest::WriteBytes(dir / "band_tbl.ini", "x");
+    EXPECT_EQ(FindFileNoCase(dir.path(), "Band_tbl.ini"), dir / "band_tbl.ini");
+    EXPECT_FALSE(FileExistsNoCase(dir.path(), "Mode_tbl.ini"));
+}
+
+TEST(TextFile, TempFileIsRemoved) {
+    twtest::TempDir dir;
+    fs::path p;
+    {
+        TempFile t(dir.path(), "csv_temp");
+        p = t.path();
+        EXPECT_TRUE(fs::exists(p));
+    }
+    EXPECT_FALSE(fs::exists(p));
+}

@@ -1,0 +1,48 @@
+// Helpers for the test suites.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/codec.h"
+
+namespace twtest {
+
+// A fresh temporary folder, removed with everything in it at the end of the test.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(std::string_view name) const { return path_ / std::string(name); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// CP932 bytes of a UTF-8 literal.
+inline std::string S(const char8_t* utf8) { return tw::sjis(utf8); }
+inline std::string S(std::string_view utf8) { return tw::Utf8ToCp932(utf8); }
+
+std::string ReadBytes(const std::filesystem::path& file);
+void WriteBytes(const std::filesystem::path& file, std::string_view bytes);
+
+std::filesystem::path FixturePath(std::string_view relative);
+std::filesystem::path DataPath(std::string_view relative);
+
+// Copies the shipped data files into `folder` (a program folder for a test).
+void CopyDataFiles(const std::filesystem::path& folder);
+
+// Runs cli::Run in-process; returns the exit code and collects the output.
+struct CliResult {
+    int code;
+    std::string out;  // UTF-8
+    std::string err;  // UTF-8
+};
+CliResult RunCli(const std::vector<std::string>& args);
+
+}  // namespace twtest
