@@ -24,4 +24,16 @@ const std::string& InputCountPrefix();  // "入力数: "
 const std::string& ConvCountPrefix();   // "変換数: "
 const std::string& CountSuffix();       // " 件"
 
+// --- HAMLOG inputs, H->L and eQSL (hamlog/, adif_out/) -----------------------
+
+// --- ADIF reader and L->H (adif_in/) -------------------------------------------
+
+// --- zLog (zlog/) ----------------------------------------------------------------
+
+// --- reference data: DXCC, cty.dat (refdata/) -----------------------------------
+
+// --- league lists: download, build, check (refdata/jarl_*) ---------------------
+
+// --- desktop program texts shared with the core ------------------------------------
+
 }  // namespace tw::msg
