@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# cmake --install into a temporary prefix; the installed tarnwick-cli, started
+# with an empty per-user folder, seeds it from the installed data files and runs.
+set -euo pipefail
+build=$1
+src=$2
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+cmake --install "$build" --prefix "$tmp/prefix" >/dev/null
+for f in bin/tarnwick-cli share/applications/tarnwick.desktop share/icons/hicolor/scalable/apps/tarnwick.svg \
+         share/tarnwick/band_tbl.ini; do
+  [ -e "$tmp/prefix/$f" ] || { echo "not installed: $f"; exit 1; }
+done
+export HOME="$tmp/home" XDG_DATA_HOME="$tmp/home/.local/share"
+unset TARNWICK_HOME
+mkdir -p "$HOME"
+cli="$tmp/prefix/bin/tarnwick-cli"
+"$cli" check
+user="$XDG_DATA_HOME/tarnwick"
+[ -f "$user/band_tbl.ini" ] || { echo "per-user folder was not seeded"; exit 1; }
+[ -f "$user/Tarnwick.ini" ] || { echo "first start did not write Tarnwick.ini"; exit 1; }
+# One conversion from the installed program, on the bundled sample log.
+if [ -f "$src/samples/sample_hamlog.csv" ] && "$cli" --help | grep -q '^  h2l '; then
+  cp "$src/samples/sample_hamlog.csv" "$tmp/log.csv"
+  "$cli" h2l "$tmp/log.csv"
+  [ -s "$tmp/log.adi" ] || { echo "the installed program converted nothing"; exit 1; }
+fi
+echo "install test passed"
