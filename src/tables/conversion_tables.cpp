@@ -44,11 +44,9 @@ std::vector<std::string> SplitTableLine(std::string_view line) {
 namespace {
 
 template <std::size_t N>
-std::vector<std::array<std::string, N>> LoadTable(const fs::path& file, std::size_t maxRows) {
+std::vector<std::array<std::string, N>> ParseTable(std::string_view bytes, std::size_t maxRows) {
     std::vector<std::array<std::string, N>> rows;
-    std::error_code ec;
-    if (!fs::exists(file, ec)) return rows;
-    for (const auto& line : SplitLines(ReadFileBytes(file))) {
+    for (const auto& line : SplitLines(bytes)) {
         if (rows.size() >= maxRows) break;
         const auto fields = SplitTableLine(line);
         if (Trim(fields[0]).empty()) break;  // an empty number column ends the table
@@ -57,6 +55,13 @@ std::vector<std::array<std::string, N>> LoadTable(const fs::path& file, std::siz
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+template <std::size_t N>
+std::vector<std::array<std::string, N>> LoadTable(const fs::path& file, std::size_t maxRows) {
+    std::error_code ec;
+    if (!fs::exists(file, ec)) return {};
+    return ParseTable<N>(ReadFileBytes(file), maxRows);
 }
 
 template <std::size_t N>
@@ -77,6 +82,8 @@ void SaveTable(const fs::path& file, const std::vector<std::array<std::string, N
 }  // namespace
 
 std::vector<BandRow> LoadBandTable(const fs::path& file) { return LoadTable<5>(file, kBandTableRows); }
+std::vector<BandRow> ParseBandTable(std::string_view bytes) { return ParseTable<5>(bytes, kBandTableRows); }
+std::vector<ModeRow> ParseModeTable(std::string_view bytes) { return ParseTable<3>(bytes, kModeTableRows); }
 std::vector<ModeRow> LoadModeTable(const fs::path& file) { return LoadTable<3>(file, kModeTableRows); }
 
 void SaveBandTable(const fs::path& file, const std::vector<BandRow>& rows) {

@@ -36,6 +36,9 @@ std::vector<std::string> SplitTableLine(std::string_view line);
 // empty after trimming, or at `maxRows`. A missing file gives no rows.
 std::vector<BandRow> LoadBandTable(const std::filesystem::path& file);
 std::vector<ModeRow> LoadModeTable(const std::filesystem::path& file);
+// The same on the bytes of a table file.
+std::vector<BandRow> ParseBandTable(std::string_view bytes);
+std::vector<ModeRow> ParseModeTable(std::string_view bytes);
 
 // Writes every row up to the first one whose ADIF column is empty, each field
 // quoted, CR LF, atomically. Throws tw::Error when the file cannot be written.
