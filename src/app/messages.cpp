@@ -24,15 +24,100 @@ const std::string& ConvCountPrefix() { return sjis(u8"変換数: "); }
 const std::string& CountSuffix() { return sjis(u8" 件"); }
 
 // --- HAMLOG inputs, H->L and eQSL (hamlog/, adif_out/) -----------------------
+const std::string& NotHamlogDatabase() {
+    return sjis(u8"HAMLOG のデータベース (Hamlog.hdb) の形式ではありません");
+}
+const std::string& HamlogDbTruncated() { return sjis(u8"データベースが最後のレコードの前で切れています"); }
+const std::string& CsvOldFormat() { return sjis(u8"ﾌｧｲﾙ形式が [ 旧 ] なので不適切です。"); }
+const std::string& CsvNoRows() { return sjis(u8"ファイルにデータの行がありません"); }
+const std::string& HdbDescription() {
+    return sjis(u8"THW5 の Hamlog.hdb 形式ﾌｧｲﾙから\r\nLogger32 や eQSL.cc にて使用可能なADIF形式に変換します。 ");
+}
+const std::string& CsvDescription() {
+    return sjis(
+        u8"Hamlog v5.00以降で作成した 新ＣＳＶ 形式ﾌｧｲﾙから\r\nLogger32 や eQSL.cc にて使用可能なADIF形式に変換します。 ");
+}
+std::string RowTooFewValues(long long count) {
+    return sjis(u8"値が ") + std::to_string(count) + sjis(u8" 個しかないので読み飛ばしました (14 個必要)");
+}
+const std::string& RowEmpty() { return sjis(u8"空の行なので読み飛ばしました"); }
+std::string RowTooManyValues(long long count) {
+    return sjis(u8"値が ") + std::to_string(count) + sjis(u8" 個あります (先頭の 14 個を使いました)");
+}
+std::string InvalidDateTime(const std::string& date, const std::string& time) {
+    return sjis(u8"日付または時刻が正しくないので出力しませんでした (") + date + " " + time + ")";
+}
+std::string DeletedRecordsSkipped(long long count) {
+    return sjis(u8"削除済みのレコード ") + std::to_string(count) + sjis(u8" 件は出力しませんでした");
+}
+const std::string& Utf8InputConverted() { return sjis(u8"UTF-8 のファイルを Shift-JIS に変換して読みました"); }
+std::string UnmappableChars(long long count) {
+    return sjis(u8"Shift-JIS にない文字 ") + std::to_string(count) + sjis(u8" 個を ? に置き換えました");
+}
+const std::string& CsvQuoteReplaced() { return sjis(u8"値の中の \" を ' に置き換えました"); }
+const std::string& SkippedCountPrefix() { return sjis(u8"読み飛ばし: "); }
+const std::string& WarningCountPrefix() { return sjis(u8"警告: "); }
 
 // --- ADIF reader and L->H (adif_in/) -------------------------------------------
+const std::string& AdifNoCall() { return sjis(u8"CALL がありません"); }
+const std::string& AdifNoDate() { return sjis(u8"QSO_DATE がありません"); }
+const std::string& AdifNoTime() { return sjis(u8"TIME_ON がありません"); }
+std::string AdifBadDate(const std::string& value) { return sjis(u8"QSO_DATE が日付ではありません: ") + value; }
+std::string AdifBadTime(const std::string& value) { return sjis(u8"TIME_ON が時刻ではありません: ") + value; }
+std::string AdifUnmappable(long long count) {
+    return sjis(u8"Shift-JIS にない文字を \"?\" にしました: ") + std::to_string(count) + sjis(u8" 文字");
+}
+const std::string& AdifOpenDescription() {
+    return sjis(u8"Logger32の ADIF形式のファイルから\r\nHamlog にて読み込み可能なcsv形式に変換します。 ");
+}
+const std::string& L2hNoQso() { return sjis(u8"QSO が見つかりませんでした（出力は空のファイルです）"); }
+std::string L2hCodeNotListed(const std::string& code) {
+    return sjis(u8"JCC/JCG リストにないコードなので記録のまま残しました: ") + code;
+}
+std::string L2hCodeNotACode(const std::string& value) {
+    return sjis(u8"JCC/JCG/ナンバーがコードの形でないので Code を空にしました: ") + value;
+}
+std::string L2hFieldCut(const char* column, int width) {
+    return std::string(column) + sjis(u8" を ") + std::to_string(width) + sjis(u8" バイトに切り詰めました");
+}
+const std::string& L2hQuoteReplaced() { return sjis(u8"値の中の \" を ' にしました"); }
+const std::string& L2hRowWithoutDate() { return sjis(u8"日付のない行なので出力しませんでした"); }
 
 // --- zLog (zlog/) ----------------------------------------------------------------
 
 // --- reference data: DXCC, cty.dat (refdata/) -----------------------------------
+const std::string& CtyHeaderTooFewFields() {
+    return sjis(u8"エンティティの見出し行の項目が 8 個未満です（cty.dat の形式ではありません）");
+}
+const std::string& CtyPrefixBeforeHeader() {
+    return sjis(u8"エンティティの見出し行より前にプリフィックス行があります（cty.dat の形式ではありません）");
+}
+const std::string& CtyTooFewEntities() {
+    return sjis(u8"エンティティが 100 件未満です（cty.dat の形式ではありません）");
+}
+const std::string& DxccEndLineMissing() {
+    return sjis(u8"最終行 \"end of file dxcc_hl.dat\" がありません（dxcc_hl.dat を作り直して下さい）");
+}
+const std::string& DxccEntityNotEnded() {
+    return sjis(u8"このエンティティのプリフィックスが \";\" で終わっていません（dxcc_hl.dat を作り直して下さい）");
+}
 
 // --- league lists: download, build, check (refdata/jarl_*) ---------------------
 
 // --- desktop program texts shared with the core ------------------------------------
+const std::string& NoInputPrompt() { return sjis(u8"ﾒﾆｭｰより入力ﾌｧｲﾙを指定して下さい。"); }
+const std::string& SavedOverwrite() { return sjis(u8"上書き保存完了！"); }
+const std::string& EditHelpTitle() { return sjis(u8"　　編集方法の説明"); }
+const std::string& EditHelpText() {
+    return sjis(u8"　　　　　　　「編集方法の説明」\r\n\r\n"
+                u8"編集するセルにカーソルを合わせて 「 Ｅｎｔｅｒ 」 キーを押して下さい。\r\n\r\n"
+                u8"セルが黄色に変わります。 空白欄なら文字を挿入して下さい。\r\n\r\n"
+                u8"すでに入力されている欄の場合には、適宜、編集して下さい。\r\n\r\n"
+                u8"「 Ｅｎｔｅｒ 」 キーを押せば確定します。\r\n\r\n");
+}
+const std::string& ChooseCsvTimeOption() {
+    return sjis(u8"「 時刻変換 」 の方法を選んでから変換して下さい。");
+}
+const std::string& ConversionFailed() { return sjis(u8"変換できませんでした: "); }
 
 }  // namespace tw::msg

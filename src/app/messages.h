@@ -25,15 +25,55 @@ const std::string& ConvCountPrefix();   // "変換数: "
 const std::string& CountSuffix();       // " 件"
 
 // --- HAMLOG inputs, H->L and eQSL (hamlog/, adif_out/) -----------------------
+const std::string& NotHamlogDatabase();   // the file is not a Hamlog.hdb database
+const std::string& HamlogDbTruncated();   // the database ends before its last record
+const std::string& CsvOldFormat();        // "ﾌｧｲﾙ形式が [ 旧 ] なので不適切です。"
+const std::string& CsvNoRows();           // the CSV file holds no row
+const std::string& HdbDescription();      // what the database open shows
+const std::string& CsvDescription();      // what the CSV open shows
+std::string RowTooFewValues(long long count);  // a row with fewer than 14 values
+const std::string& RowEmpty();            // an empty line
+std::string RowTooManyValues(long long count);  // a row with more than 15 values
+std::string InvalidDateTime(const std::string& date, const std::string& time);  // not a valid moment
+std::string DeletedRecordsSkipped(long long count);  // deleted database records
+const std::string& Utf8InputConverted();  // a UTF-8 input was read as Shift-JIS
+std::string UnmappableChars(long long count);  // characters without a Shift-JIS form
+const std::string& CsvQuoteReplaced();    // a double quote written as ' in a HAMLOG CSV value
+const std::string& SkippedCountPrefix();  // "読み飛ばし: "
+const std::string& WarningCountPrefix();  // "警告: "
 
 // --- ADIF reader and L->H (adif_in/) -------------------------------------------
+const std::string& AdifNoCall();          // "CALL がありません"
+const std::string& AdifNoDate();          // "QSO_DATE がありません"
+const std::string& AdifNoTime();          // "TIME_ON がありません"
+std::string AdifBadDate(const std::string& value);  // "QSO_DATE が日付ではありません: …"
+std::string AdifBadTime(const std::string& value);  // "TIME_ON が時刻ではありません: …"
+std::string AdifUnmappable(long long count);        // characters without a CP932 form
+const std::string& AdifOpenDescription();  // "Logger32の ADIF形式のファイルから" CR LF "Hamlog にて…"
+const std::string& L2hNoQso();             // no QSO found in the input
+std::string L2hCodeNotListed(const std::string& code);   // JA code not in the league list, kept
+std::string L2hCodeNotACode(const std::string& value);   // JCC/JCG/exchange that is no code
+std::string L2hFieldCut(const char* column, int width);  // value cut to the column's byte width
+const std::string& L2hQuoteReplaced();     // '"' inside a value written as "'"
+const std::string& L2hRowWithoutDate();    // row without a date left out of the output
 
 // --- zLog (zlog/) ----------------------------------------------------------------
 
 // --- reference data: DXCC, cty.dat (refdata/) -----------------------------------
+const std::string& CtyHeaderTooFewFields();  // header line with fewer than 8 fields
+const std::string& CtyPrefixBeforeHeader();  // prefix line before any entity header
+const std::string& CtyTooFewEntities();      // fewer than 100 entities
+const std::string& DxccEndLineMissing();     // dxcc_hl.dat without "end of file dxcc_hl.dat"
+const std::string& DxccEntityNotEnded();     // an entity's prefix list without ";"
 
 // --- league lists: download, build, check (refdata/jarl_*) ---------------------
 
 // --- desktop program texts shared with the core ------------------------------------
+const std::string& NoInputPrompt();      // "ﾒﾆｭｰより入力ﾌｧｲﾙを指定して下さい。"
+const std::string& SavedOverwrite();     // "上書き保存完了！"
+const std::string& EditHelpTitle();      // "　　編集方法の説明"
+const std::string& EditHelpText();       // the grid editing help, lines ended by CR LF
+const std::string& ChooseCsvTimeOption();  // asked before an ADIF-to-zLog run without a time option
+const std::string& ConversionFailed();   // prefix of a failed conversion in the status label
 
 }  // namespace tw::msg

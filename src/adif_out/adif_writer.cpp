@@ -1,0 +1,170 @@
+#include "adif_out/adif_writer.h"
+
+#include <charconv>
+
+#include "adif_out/date_time.h"
+#include "app/ansi.h"
+#include "app/text_file.h"
+#include "app/version.h"
+
+namespace tw {
+
+namespace {
+
+void AppendLength(std::string& out, std::size_t n) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, n);
+    out.append(buf, r.ptr);
+}
+
+// " <NAME:len>value" (lead = " ") or "<NAME:len>value" (lead empty).
+void Field(std::string& out, std::string_view lead, std::string_view name, std::string_view value) {
+    out.append(lead);
+    AppendAdifField(out, name, value);
+}
+
+bool TrimmedEmpty(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
+
+std::string_view TrimView(std::string_view s) {
+    const auto b = s.find_first_not_of(' ');
+    if (b == std::string_view::npos) return {};
+    const auto e = s.find_last_not_of(' ');
+    return s.substr(b, e - b + 1);
+}
+
+// Items 1 to 7 of the first line, shared by both layouts.
+void AppendLineStart(std::string& out, const AdifOutRecord& r) {
+    AppendAdifField(out, "CALL", r.CallOut);
+    out.append(" <QSO_DATE:8:d>").append(r.QsoDate);
+    out.append(" <TIME_ON:4>").append(r.TimeOn);
+    Field(out, " ", "MODE", r.Mode);
+    Field(out, " ", "BAND", r.Band);
+    if (!r.BandFromMemo) Field(out, " ", "FREQ", TrimView(r.Freq));
+    Field(out, " ", "RST_SENT", r.HisRst);
+}
+
+void AppendCodes(std::string& out, const AdifOutRecord& r) {
+    if (!TrimmedEmpty(r.Jcc)) {
+        Field(out, " ", "JCC", r.Jcc);
+        out.push_back(' ');
+    }
+    if (!TrimmedEmpty(r.Jcg)) {
+        Field(out, " ", "JCG", r.Jcg);
+        out.push_back(' ');
+    }
+}
+
+void AppendState(std::string& out, const AdifOutRecord& r) {
+    if (!r.State.empty()) out.append(" <STATE:2>").append(r.State);
+}
+
+}  // namespace
+
+void AppendAdifField(std::string& out, std::string_view name, std::string_view value) {
+    out.push_back('<');
+    out.append(name);
+    out.push_back(':');
+    AppendLength(out, value.size());  // CP932 bytes: a full-width character counts 2
+    out.push_back('>');
+    out.append(value);
+}
+
+std::string FormatAdifField(std::string_view name, std::string_view value) {
+    std::string s;
+    AppendAdifField(s, name, value);
+    return s;
+}
+
+std::string FormatAdifHeader(std::string_view web, std::string_view email) {
+    std::string s;
+    s.append("<ADIF_VER:5>2.1.8\r\n");
+    s.append("ADIF Export from Tarnwick Version ").append(kVersion).append("\r\n");
+    s.append("Internet:  ").append(web).append("\r\n");
+    s.append("e-mail to: ").append(email).append("\r\n");
+    s.append("<EOH>\r\n");
+    s.append("\r\n");
+    return s;
+}
+
+void WriteAdifHeader(OutputFile& out, std::string_view web, std::string_view email) {
+    out.Write(FormatAdifHeader(web, email));
+}
+
+bool PrepareAdifDateTime(AdifOutRecord& rec, std::string_view timeMode) {
+    std::string date, time;
+    date.reserve(8);
+    for (char c : rec.QsoDate)
+        if (c != '/') date.push_back(c);
+    for (char c : rec.TimeOn)
+        if (c != ':') time.push_back(c);
+    const auto d = ParseYyyymmdd(date);
+    const auto hm = ParseHhmm(time);
+    if (!d || !hm || date.size() != 8) return false;
+    if (timeMode == "ALL_U" && InStr(rec.TimeOn, "J") > 0) {
+        const auto t = MakeQsoMoment(*d, hm->hour, hm->minute);
+        if (!t) return false;
+        const QsoMinutes u = ShiftJstToUtc(*t);
+        rec.QsoDate = FormatYyyymmdd(DateOf(u));
+        rec.TimeOn = FormatHhmm(u);
+        return true;
+    }
+    rec.QsoDate = std::move(date);
+    time.resize(4);
+    rec.TimeOn = std::move(time);
+    return true;
+}
+
+void AppendH2lRecord(std::string& out, const AdifOutRecord& r) {
+    AppendLineStart(out, r);
+    Field(out, " ", "RST_RCVD", r.MyRst);
+    AppendCodes(out, r);
+    AppendState(out, r);
+    if (!r.QthOut.empty()) {
+        Field(out, " ", "QTH", r.QthOut);
+        out.push_back(' ');
+    }
+    out.append("\r\n");
+
+    if (!r.QslVia.empty()) {
+        AppendAdifField(out, "QSL_VIA", r.QslVia);
+        out.append(" <QSL_SENT:1>").append(r.QslSent);
+    } else {
+        out.append("<QSL_SENT:1>").append(r.QslSent);
+    }
+    out.append(" <QSL_RCVD:1>").append(r.QslRcvd);
+    if (!TrimmedEmpty(r.DxccCode) && r.DxccCode != "0") Field(out, " ", "DXCC", r.DxccCode);
+    if (!r.Iota.empty()) Field(out, " ", "IOTA", r.Iota);
+    if (!r.Comment.empty()) Field(out, "", "COMMENT", TrimView(r.Comment));
+    if (!TrimmedEmpty(r.OpName)) Field(out, " ", "NAME", TrimView(r.OpName));
+    if (!TrimmedEmpty(r.Grid)) Field(out, " ", "GRIDSQUARE", r.Grid);
+    out.append(" <EOR>\r\n");
+    out.append("\r\n");
+}
+
+void AppendEqslRecord(std::string& out, const AdifOutRecord& r) {
+    AppendLineStart(out, r);
+    AppendCodes(out, r);
+    const std::string_view comment = TrimView(r.Comment);
+    if (!comment.empty()) {
+        out.append("\r\n");
+        AppendAdifField(out, "COMMENT", comment);
+    }
+    out.push_back(' ');
+    AppendState(out, r);
+    out.append(" <EOR>\r\n");
+    out.append("\r\n");
+}
+
+std::string FormatH2lRecord(const AdifOutRecord& rec) {
+    std::string s;
+    AppendH2lRecord(s, rec);
+    return s;
+}
+
+std::string FormatEqslRecord(const AdifOutRecord& rec) {
+    std::string s;
+    AppendEqslRecord(s, rec);
+    return s;
+}
+
+}  // namespace tw

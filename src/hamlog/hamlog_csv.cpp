@@ -1,0 +1,149 @@
+#include "hamlog/hamlog_csv.h"
+
+#include "app/text_file.h"
+
+namespace tw {
+
+namespace {
+
+// Column k of a record. Double quote (22) and comma (2C) never occur as the
+// second byte of a CP932 double-byte character (those are 40-7E and 80-FC),
+// so the row framing below may look at single bytes.
+constexpr std::string HamlogRecord::*kColumns[kHamlogColumnCount] = {
+    &HamlogRecord::Call,  &HamlogRecord::Date, &HamlogRecord::Time,  &HamlogRecord::HisRST,
+    &HamlogRecord::MyRST, &HamlogRecord::Freq, &HamlogRecord::Mode,  &HamlogRecord::Code,
+    &HamlogRecord::GL,    &HamlogRecord::QSL,  &HamlogRecord::Name,  &HamlogRecord::QTH,
+    &HamlogRecord::Rmks1, &HamlogRecord::Rmks2, &HamlogRecord::dx_flag};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::string& HamlogRecord::Value(std::size_t k) { return this->*kColumns[k]; }
+const std::string& HamlogRecord::Value(std::size_t k) const { return this->*kColumns[k]; }
+
+void HamlogRecord::Clear() {
+    for (auto m : kColumns) (this->*m).clear();
+}
+
+void SplitCsvRow(std::string_view row, std::vector<std::string>& values) {
+    values.clear();
+    const std::size_t n = row.size();
+    std::size_t i = 0;
+    for (;;) {
+        std::string v;
+        if (i < n && row[i] == '"') {
+            ++i;
+            for (;;) {
+                const std::size_t q = row.find('"', i);
+                if (q == std::string_view::npos) {  // unclosed: the rest of the row
+                    v.append(row.substr(i));
+                    i = n;
+                    break;
+                }
+                v.append(row.substr(i, q - i));
+                if (q + 1 == n || row[q + 1] == ',') {  // closing quote
+                    i = q + 1;
+                    break;
+                }
+                v.push_back('"');
+                i = (row[q + 1] == '"') ? q + 2 : q + 1;  // "" stands for one
+            }
+            // Anything between the closing quote and the next comma belongs to the value.
+            const std::size_t c = row.find(',', i);
+            const std::size_t stop = (c == std::string_view::npos) ? n : c;
+            v.append(row.substr(i, stop - i));
+            i = stop;
+        } else {
+            const std::size_t c = row.find(',', i);
+            const std::size_t stop = (c == std::string_view::npos) ? n : c;
+            v.assign(row.substr(i, stop - i));
+            i = stop;
+        }
+        values.push_back(std::move(v));
+        if (i >= n) break;
+        ++i;  // the comma
+    }
+}
+
+std::vector<std::string> SplitCsvRow(std::string_view row) {
+    std::vector<std::string> v;
+    SplitCsvRow(row, v);
+    return v;
+}
+
+std::string NormalizeHamlogDate(std::string_view date) {
+    if (date.size() == 10 && date[4] == '/' && date[7] == '/' && IsDigit(date[0]) && IsDigit(date[1]) &&
+        IsDigit(date[2]) && IsDigit(date[3]))
+        return std::string(date.substr(2));
+    return std::string(date);
+}
+
+std::size_t ReadHamlogCsvRow(std::string_view row, HamlogRecord& rec) {
+    thread_local std::vector<std::string> values;
+    SplitCsvRow(row, values);
+    if (values.size() < kHamlogValueCount) return values.size();
+    for (std::size_t k = 0; k < kHamlogValueCount; ++k) rec.Value(k) = std::move(values[k]);
+    rec.dx_flag.clear();
+    if (rec.Date.size() == 10) rec.Date = NormalizeHamlogDate(rec.Date);
+    return values.size();
+}
+
+std::vector<std::vector<std::string>> ParseCsvText(std::string_view text, std::size_t maxColumns,
+                                                   std::size_t* wideRows) {
+    std::vector<std::vector<std::string>> grid;
+    if (wideRows) *wideRows = 0;
+    for (const auto& line : SplitLines(text)) {
+        std::vector<std::string> values;
+        SplitCsvRow(line, values);
+        if (values.size() > maxColumns) {
+            values.resize(maxColumns);
+            if (wideRows) ++*wideRows;
+        }
+        grid.push_back(std::move(values));
+    }
+    return grid;
+}
+
+namespace {
+
+std::size_t AppendRow(std::string& out, const HamlogRecord& rec) {
+    std::size_t changed = 0;
+    for (std::size_t k = 0; k < kHamlogColumnCount; ++k) {
+        if (k) out.push_back(',');
+        out.push_back('"');
+        const std::string& v = rec.Value(k);
+        if (v.find('"') == std::string::npos) {
+            out.append(v);
+        } else {
+            ++changed;
+            for (char c : v) out.push_back(c == '"' ? '\'' : c);
+        }
+        out.push_back('"');
+    }
+    return changed;
+}
+
+}  // namespace
+
+std::string FormatHamlogCsvRow(const HamlogRecord& rec, std::size_t* changedValues) {
+    std::string out;
+    const std::size_t changed = AppendRow(out, rec);
+    if (changedValues) *changedValues = changed;
+    return out;
+}
+
+std::size_t AppendHamlogCsvRow(std::string& out, const HamlogRecord& rec) {
+    const std::size_t changed = AppendRow(out, rec);
+    out.append("\r\n");
+    return changed;
+}
+
+std::size_t WriteHamlogCsvRow(OutputFile& out, const HamlogRecord& rec) {
+    std::string line;
+    const std::size_t changed = AppendHamlogCsvRow(line, rec);
+    out.Write(line);
+    return changed;
+}
+
+}  // namespace tw

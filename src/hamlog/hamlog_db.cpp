@@ -1,0 +1,212 @@
+#include "hamlog/hamlog_db.h"
+
+#include <cstring>
+
+#include "app/ansi.h"
+#include "app/error.h"
+#include "app/messages.h"
+
+namespace tw {
+
+namespace {
+
+constexpr std::size_t kHeaderSize = 32;
+constexpr std::size_t kDescriptorSize = 32;
+constexpr unsigned char kLive = 0x20;
+constexpr unsigned char kDeleted = 0x2A;
+
+std::uint16_t U16LE(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint32_t U32LE(const unsigned char* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+void Put2(std::string& s, unsigned v) {
+    if (v > 99) {
+        s.append("**");
+        return;
+    }
+    s.push_back(static_cast<char>('0' + v / 10));
+    s.push_back(static_cast<char>('0' + v % 10));
+}
+
+}  // namespace
+
+HamlogDb::HamlogDb(const std::filesystem::path& file) : file_(file) {
+    in_.open(file, std::ios::binary);
+    if (!in_) throw Error(msg::CannotOpenFile(), file);
+    auto notDb = [&] { return Error(msg::NotHamlogDatabase(), file); };
+
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec) throw Error(msg::CannotReadFile(), file);
+
+    unsigned char h[kHeaderSize];
+    if (size < kHeaderSize || !in_.read(reinterpret_cast<char*>(h), kHeaderSize)) throw notDb();
+    count_ = U32LE(h + 4);
+    headerLen_ = U16LE(h + 8);
+    recordLen_ = U16LE(h + 10);
+    if (headerLen_ < kHeaderSize + kDescriptorSize + 1 || recordLen_ < 2 || headerLen_ > size) throw notDb();
+
+    std::vector<unsigned char> desc(headerLen_ - kHeaderSize);
+    if (!in_.read(reinterpret_cast<char*>(desc.data()), static_cast<std::streamsize>(desc.size()))) throw notDb();
+
+    struct Named {
+        const char* name;
+        Field* field;
+    };
+    const Named names[] = {{"CALLS", &calls_}, {"IGN", &ign_},   {"DATE", &date_}, {"TIME", &time_},
+                           {"CODE", &code_},   {"GL", &gl_},     {"QSL", &qsl_},   {"FLAG", &flag_},
+                           {"HIS", &his_},     {"MY", &my_},     {"FREQ", &freq_}, {"MODE", &mode_},
+                           {"NAME", &name_},   {"QTH", &qth_},   {"RMK1", &rmk1_}, {"RMK2", &rmk2_}};
+    std::size_t offset = 1;  // byte 0 of a record is its flag
+    std::size_t pos = 0;
+    bool ended = false;
+    while (pos < desc.size()) {
+        if (desc[pos] == 0x0D) {
+            ended = true;
+            break;
+        }
+        if (pos + kDescriptorSize > desc.size()) break;
+        const unsigned char* d = desc.data() + pos;
+        std::string name(reinterpret_cast<const char*>(d), 11);
+        name.resize(std::strlen(name.c_str()));
+        const std::size_t len = d[16];
+        for (const auto& n : names)
+            if (name == n.name) *n.field = Field{offset, len, true};
+        offset += len;
+        pos += kDescriptorSize;
+    }
+    if (!ended || offset > recordLen_) throw notDb();
+    for (const auto& n : names)
+        if (!n.field->present && n.field != &ign_ && n.field != &flag_) throw notDb();
+    if (date_.length < 4 || time_.length < 2) throw notDb();
+    if (static_cast<std::uintmax_t>(headerLen_) + static_cast<std::uintmax_t>(count_) * recordLen_ > size)
+        throw Error(msg::HamlogDbTruncated(), file);
+    buf_.resize(recordLen_);
+}
+
+HamlogDb::~HamlogDb() = default;
+
+std::string HamlogDb::Text(const Field& f) const {
+    if (!f.present) return {};
+    const char* p = buf_.data() + f.offset;
+    std::size_t n = f.length;
+    const void* nul = std::memchr(p, 0, n);
+    if (nul) n = static_cast<std::size_t>(static_cast<const char*>(nul) - p);
+    return Trim(std::string_view(p, n));
+}
+
+void HamlogDb::Decode() {
+    const auto* b = reinterpret_cast<const unsigned char*>(buf_.data());
+    HamlogRecord& r = current_;
+    // The callsign area: CALLS + IGN. A left-aligned call runs on into IGN;
+    // a portable suffix stands right-aligned in IGN, with or without its "/".
+    const std::string base = Text(calls_);
+    const bool runsOn = ign_.present && ign_.length > 0 && b[ign_.offset] != ' ' && b[ign_.offset] != 0;
+    if (runsOn) {
+        Field whole{calls_.offset, calls_.length + ign_.length, true};
+        if (ign_.offset != calls_.offset + calls_.length) whole = calls_;
+        r.Call = Text(whole);
+    } else {
+        const std::string suffix = Text(ign_);
+        if (suffix.empty())
+            r.Call = base;
+        else if (suffix[0] == '/')
+            r.Call = base + suffix;
+        else
+            r.Call = base + "/" + suffix;
+    }
+    const unsigned char* d = b + date_.offset;  // century, year, month, day
+    r.Date.clear();
+    Put2(r.Date, d[1]);
+    r.Date.push_back('/');
+    Put2(r.Date, d[2]);
+    r.Date.push_back('/');
+    Put2(r.Date, d[3]);
+    const unsigned char* t = b + time_.offset;  // hour (upper bits are flags), minute | 0x80 for UTC
+    r.Time.clear();
+    Put2(r.Time, t[0] & 0x3F);
+    r.Time.push_back(':');
+    Put2(r.Time, t[1] & 0x7F);
+    r.Time.push_back((t[1] & 0x80) ? 'U' : 'J');
+    r.HisRST = Text(his_);
+    r.MyRST = Text(my_);
+    r.Freq = Text(freq_);
+    r.Mode = Text(mode_);
+    r.Code = Text(code_);
+    r.GL = Text(gl_);
+    {  // the three QSL characters keep their positions
+        const char* p = buf_.data() + qsl_.offset;
+        std::size_t n = qsl_.length;
+        const void* nul = std::memchr(p, 0, n);
+        if (nul) n = static_cast<std::size_t>(static_cast<const char*>(nul) - p);
+        r.QSL = RTrim(std::string_view(p, n));
+    }
+    r.Name = Text(name_);
+    r.QTH = Text(qth_);
+    r.Rmks1 = Text(rmk1_);
+    r.Rmks2 = Text(rmk2_);
+    r.dx_flag = (flag_.present && flag_.length >= 2) ? std::to_string(U16LE(b + flag_.offset)) : std::string();
+}
+
+bool HamlogDb::Read(std::int64_t n, HamlogRecord& rec) {
+    if (n < 1 || n > count_) throw RecordError(msg::CannotReadFile(), file_, n);
+    in_.clear();
+    in_.seekg(static_cast<std::streamoff>(headerLen_ + static_cast<std::size_t>(n - 1) * recordLen_));
+    if (!in_.read(buf_.data(), static_cast<std::streamsize>(recordLen_)))
+        throw RecordError(msg::CannotReadFile(), file_, n);
+    const auto flag = static_cast<unsigned char>(buf_[0]);
+    if (flag == kDeleted) {
+        current_.Clear();
+        rec.Clear();
+        return false;
+    }
+    (void)kLive;  // any other flag byte is read as a live record
+    Decode();
+    rec = current_;
+    return true;
+}
+
+const std::string& HamlogDb::FieldText(int n) const {
+    static const std::string empty;
+    if (n < 1 || n > static_cast<int>(kHamlogValueCount)) return empty;
+    return current_.Value(static_cast<std::size_t>(n - 1));
+}
+
+std::int32_t dbf_open(const std::filesystem::path& file, DbfContext& ctx) {
+    ctx.db = std::make_unique<HamlogDb>(file);
+    return 0;
+}
+
+std::int32_t dbf_rcount(const DbfContext& ctx) {
+    return ctx.db ? static_cast<std::int32_t>(ctx.db->RecordCount()) : 0;
+}
+
+void dbf_close(DbfContext& ctx) { ctx.db.reset(); }
+
+std::int32_t HamlogOpen(HamlogContext& ctx, const std::filesystem::path& file) {
+    ctx.db = std::make_unique<HamlogDb>(file);
+    ctx.live = false;
+    return 0;
+}
+
+bool THW_read(HamlogContext& ctx, std::int64_t n) {
+    HamlogRecord scratch;
+    ctx.live = ctx.db && ctx.db->Read(n, scratch);
+    return ctx.live;
+}
+
+std::string ThwString(const HamlogContext& ctx, int field) {
+    return ctx.db ? ctx.db->FieldText(field) : std::string();
+}
+
+void HamlogClose(HamlogContext& ctx) { ctx.db.reset(); }
+
+bool ReadHamlogDbRecord(HamlogContext& ctx, std::int64_t n, HamlogRecord& rec) {
+    if (!ctx.db) return false;
+    ctx.live = ctx.db->Read(n, rec);
+    return ctx.live;
+}
+
+}  // namespace tw
