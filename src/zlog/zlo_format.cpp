@@ -1,0 +1,194 @@
+#include "zlog/zlo_format.h"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "app/ansi.h"
+#include "app/error.h"
+#include "app/messages.h"
+#include "app/text_file.h"
+#include "zlog/zlog_freq.h"
+
+namespace tw {
+
+std::uint16_t ZloBytes::U16LE(std::size_t off) const {
+    return static_cast<std::uint16_t>(U8(off) | (U8(off + 1) << 8));
+}
+
+std::uint32_t ZloBytes::U32LE(std::size_t off) const {
+    return static_cast<std::uint32_t>(U8(off)) | (static_cast<std::uint32_t>(U8(off + 1)) << 8) |
+           (static_cast<std::uint32_t>(U8(off + 2)) << 16) | (static_cast<std::uint32_t>(U8(off + 3)) << 24);
+}
+
+std::string ZloBytes::FixedBytes(std::size_t off, std::size_t n) const {
+    std::string s(n, '\0');
+    for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>(U8(off + i));
+    return s;
+}
+
+std::string ZloBytes::ShortString(std::size_t off, std::size_t cap) const {
+    std::size_t len = U8(off);
+    if (len > cap) len = cap;
+    return FixedBytes(off + 1, len);
+}
+
+namespace {
+
+// Day number (since 1970-01-01) of the date serial's day 0, 1899-12-30.
+std::int64_t SerialEpoch() { return ZDaysFromCivil(1899, 12, 30); }
+
+void PutU8(std::string& r, std::size_t off, std::uint8_t v) { r[off] = static_cast<char>(v); }
+void PutU16(std::string& r, std::size_t off, std::uint16_t v) {
+    r[off] = static_cast<char>(v & 0xFF);
+    r[off + 1] = static_cast<char>(v >> 8);
+}
+void PutU32(std::string& r, std::size_t off, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) r[off + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+void PutShortString(std::string& r, std::size_t off, std::size_t cap, std::string_view text) {
+    const std::string t = LeftBytesWhole(text, cap);
+    r[off] = static_cast<char>(t.size());
+    std::memcpy(&r[off + 1], t.data(), t.size());
+}
+
+}  // namespace
+
+std::optional<ZDateTime> DecodeZloDateTime(const unsigned char b[8]) {
+    std::uint64_t bits = 0;
+    for (int i = 7; i >= 0; --i) bits = (bits << 8) | b[i];
+    const double d = std::bit_cast<double>(bits);
+    // Years 100 to 9999, the range of a Windows date.
+    if (!std::isfinite(d) || d < -657434.0 || d >= 2958466.0) return std::nullopt;
+    // A negative serial counts its days backwards but its time of day forwards.
+    double whole = d >= 0 ? std::floor(d) : std::ceil(d);
+    const double frac = std::fabs(d - whole);
+    std::int64_t days = static_cast<std::int64_t>(whole);
+    std::int64_t ms = std::llround(frac * 86400000.0);
+    if (ms >= 86400000) {
+        ms -= 86400000;
+        days += 1;
+    }
+    ZDateTime t;
+    ZCivilFromDays(SerialEpoch() + days, t.year, t.month, t.day);
+    const std::int64_t minutes = ms / 60000;
+    t.hour = static_cast<int>(minutes / 60);
+    t.minute = static_cast<int>(minutes % 60);
+    return t;
+}
+
+double EncodeZloDateTime(const ZDateTime& t) {
+    const double days = static_cast<double>(ZDaysFromCivil(t.year, t.month, t.day) - SerialEpoch());
+    return days + (t.hour * 60 + t.minute) / 1440.0;
+}
+
+std::uint8_t ZloModeCode(std::string_view mode) {
+    const std::string m = UCase(Trim(mode));
+    if (m == "CW") return 0;
+    if (m == "SSB" || m == "USB" || m == "LSB") return 1;
+    if (m == "FM") return 2;
+    if (m == "AM") return 3;
+    if (m == "RTTY") return 4;
+    if (m == "FT4") return 5;
+    if (m == "FT8") return 6;
+    return 7;
+}
+
+std::string ZloModeText(std::uint8_t code, bool newList) {
+    switch (code) {
+        case 0: return "CW";
+        case 1: return "SSB";
+        case 2: return "FM";
+        case 3: return "AM";
+        case 4: return "RTY";
+        case 5: return newList ? "FT4" : "Other";
+        case 6: return "FT8";
+        case 7: return "Other";
+        default: return {};
+    }
+}
+
+std::string BuildZloHeader(std::string_view stationCall, std::string_view contestName, std::int16_t zoneWord) {
+    std::string r(kZloRecordSize, '\0');
+    PutShortString(r, 8, 12, Trim(stationCall));
+    PutU16(r, 84, static_cast<std::uint16_t>(zoneWord));
+    PutShortString(r, 175, 64, Trim(contestName));
+    return r;
+}
+
+std::string BuildZloRecord(const ZloQso& q) {
+    std::string r(kZloRecordSize, '\0');
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(EncodeZloDateTime(q.time));
+    for (int i = 0; i < 8; ++i) r[i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
+    PutShortString(r, 8, 12, Trim(q.call));
+    PutShortString(r, 21, 8, Trim(q.nrSent));
+    PutShortString(r, 52, 9, Trim(q.nrRcvd));
+    PutU16(r, 84, static_cast<std::uint16_t>(q.rstSent));
+    PutU16(r, 86, static_cast<std::uint16_t>(q.rstRcvd));
+    PutU32(r, 88, static_cast<std::uint32_t>(q.serial));
+    PutU8(r, 92, q.mode);
+    PutU8(r, 93, q.band);
+    PutShortString(r, 95, 30, Trim(q.multi1));
+    PutU8(r, 157, 1);
+    PutU8(r, 158, 0);
+    PutU8(r, 159, q.points);
+    if (!q.op.empty()) PutShortString(r, 160, 14, q.op);
+    // The memo field holds 64 bytes; the next bytes are zLog's CQ and dupe flags.
+    PutShortString(r, 175, 64, Trim(LeftBytesWhole(Trim(q.memo), 64)));
+    PutU8(r, 243, q.tx);
+    return r;
+}
+
+void WriteZloHeader(OutputFile& out, std::string_view stationCall, std::string_view contestName,
+                    std::int16_t zoneWord) {
+    out.Write(BuildZloHeader(stationCall, contestName, zoneWord));
+}
+
+void WriteZloRecord(OutputFile& out, const ZloQso& q) { out.Write(BuildZloRecord(q)); }
+
+ZloHeaderInfo ParseZloHeader(std::string_view fileBytes) {
+    ZloHeaderInfo h;
+    const ZloBytes b(fileBytes);
+    h.extended = fileBytes.size() >= 4 && fileBytes.substr(0, 4) == "ZLOX";
+    h.recordSize = h.extended ? kZloxRecordSize : kZloRecordSize;
+    const std::int64_t records = static_cast<std::int64_t>(fileBytes.size() / h.recordSize);
+    h.qsoCount = records > 0 ? records - 1 : 0;
+    h.stationCall = Trim(b.ShortString(8, 12));
+    h.zoneWord = b.I16LE(84);
+    h.contestName = Trim(b.ShortString(175, 64));
+    return h;
+}
+
+ZloHeaderInfo ReadZloContestName(const std::filesystem::path& file) { return ParseZloHeader(ReadFileBytes(file)); }
+
+bool ZloUsesNewModeList(std::string_view fileBytes, const ZloHeaderInfo& h) {
+    for (std::int64_t i = 1; i <= h.qsoCount; ++i) {
+        const std::uint8_t m = ZloBytes(fileBytes.substr(i * h.recordSize, h.recordSize)).U8(92);
+        if (m == 6 || m == 7) return true;
+    }
+    return false;
+}
+
+ZloRecordValues ReadZloRecord(std::string_view fileBytes, const ZloHeaderInfo& h, std::int64_t index,
+                              bool newModeList) {
+    ZloRecordValues v;
+    const std::size_t start = static_cast<std::size_t>(index) * h.recordSize;
+    const ZloBytes b(start < fileBytes.size() ? fileBytes.substr(start, h.recordSize) : std::string_view());
+    unsigned char dt[8];
+    for (int i = 0; i < 8; ++i) dt[i] = b.U8(i);
+    v.time = DecodeZloDateTime(dt);
+    v.call = Trim(b.ShortString(8, 12));
+    v.nrSent = Trim(b.ShortString(21, 30));
+    v.nrRcvd = Trim(b.ShortString(52, 30));
+    v.rstSent = std::to_string(b.I16LE(84));
+    v.rstRcvd = std::to_string(b.I16LE(86));
+    v.mode = ZloModeText(b.U8(92), newModeList);
+    v.band = ZloBandText(b.U8(93));
+    v.op = Trim(b.ShortString(160, 14));
+    v.memo = Trim(b.ShortString(175, 64));
+    v.tx = b.U8(243);
+    if (h.extended) v.freqKhz = Trim(b.ShortString(256, 10));
+    return v;
+}
+
+}  // namespace tw

@@ -1,0 +1,59 @@
+// The zLog ALL text file: one header line, then one fixed-column line per QSO.
+// Columns are counted in Shift-JIS bytes, as zLog counts them; a value is cut
+// to its column at a character boundary.
+//
+//   1-10 date  12-16 time  18-30 call  31-34 RST sent  35-42 sent number
+//   43-46 RST rcvd  47-54 rcvd number  55-66 multipliers  67-71 band
+//   72-76 mode  77-79 points  80- memo
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tw {
+
+// "zLog for Windows [ ALL UTC ]  by Tarnwick.exe ver 5.29" (or "[ ALL JST ]").
+std::string FormatZLogAllHeader(bool jst);
+
+// What the header says about the times: our own header names the zone, zLog's
+// header ("zLog for Windows ") names none.
+enum class ZLogAllHeaderZone { None, Utc, Jst };
+bool IsZLogAllHeader(std::string_view firstLine);
+ZLogAllHeaderZone ZLogAllHeaderZoneOf(std::string_view firstLine);
+
+// One QSO for the writer. Date and time are UTC.
+struct ZLogAllQso {
+    std::string date;  // yyyy/mm/dd
+    std::string time;  // hh:mm
+    std::string call, rstSent, nrSent, rstRcvd, nrRcvd;
+    std::string freqMHz;   // frequency in MHz as text, may be empty
+    std::string bandName;  // band as the ADIF file names it ("40M"), fallback for the band column
+    std::string mode, points, op, radioNr, comment;
+};
+
+// The written line and the values the zlo record takes from it.
+struct ZLogAllLine {
+    std::string text;  // the line, without its end
+    std::string date;  // yyyy/mm/dd as written (JST in a JST file)
+    std::string time;  // hh:mm as written
+    bool dateValid = true;  // false when date and time did not form a moment (written as given)
+    std::string band;  // band column text, "" when the frequency and band name gave none
+    std::string khz;   // kHz text of the frequency, "" without a frequency
+    std::string memo;  // the memo as written
+};
+
+ZLogAllLine FormatZLogAllLine(const ZLogAllQso& q, bool jst);
+
+// The values the readers take from a QSO line.
+struct ZLogAllFields {
+    std::string date;  // yy/mm/dd (characters 3-10 of the date column)
+    std::string time;  // hh:mm
+    std::string call, rstSent, rstRcvd, band, mode, memo;
+};
+
+// Lines shorter than this hold no date and time; the readers skip them.
+inline constexpr std::size_t kZLogAllMinLine = 16;
+
+ZLogAllFields ParseZLogAllLine(std::string_view line);
+
+}  // namespace tw
