@@ -1,0 +1,79 @@
+#include "refdata/ref_tables.h"
+
+#include <memory>
+
+#include "app/ansi.h"
+#include "app/text_file.h"
+#include "app/workspace.h"
+#include "refdata/dxcc_master.h"
+
+namespace tw {
+
+void MasterTable::Add(MasterEntry e) {
+    firstByKey.try_emplace(e.key, entries.size());
+    entries.push_back(std::move(e));
+}
+
+const MasterEntry* MasterTable::Find(std::string_view key) const {
+    const auto it = firstByKey.find(Trim(key));
+    return it == firstByKey.end() ? nullptr : &entries[it->second];
+}
+
+void PrefixTables::BuildIndexes() {
+    shortIndex.clear();
+    longIndex.clear();
+    exactIndex.clear();
+    for (std::size_t i = 0; i < shortPrefixes.size(); ++i) shortIndex.try_emplace(shortPrefixes[i].prefix, i);
+    for (std::size_t i = 0; i < longPrefixes.size(); ++i) longIndex.try_emplace(longPrefixes[i].prefix, i);
+    for (std::size_t i = 0; i < exactCalls.size(); ++i) exactIndex.try_emplace(exactCalls[i].prefix, i);
+}
+
+namespace {
+
+template <typename Fields>
+MasterTable LoadLines(const std::filesystem::path& file, int skip, Fields fields) {
+    MasterTable t;
+    LineReader reader(file);
+    std::string line;
+    for (int i = 0; i < skip; ++i)
+        if (!reader.Next(line)) return t;
+    while (reader.Next(line)) t.Add(fields(line));
+    return t;
+}
+
+}  // namespace
+
+MasterTable LoadMasterFile(const std::filesystem::path& file) {
+    return LoadLines(file, 2, [](const std::string& l) {
+        return MasterEntry{Trim(Mid(l, 2, 7)), Trim(AnsiMidB(l, 20, 6)), Trim(AnsiMidB(l, 26, 28))};
+    });
+}
+
+MasterTable LoadH2lCty(const std::filesystem::path& file) {
+    return LoadLines(file, 2, [](const std::string& l) {
+        return MasterEntry{Trim(Mid(l, 2, 6)), Trim(AnsiMidB(l, 20, 6)), {}};
+    });
+}
+
+MasterTable LoadL2hCty(const std::filesystem::path& file) {
+    return LoadLines(file, 0, [](const std::string& l) {
+        return MasterEntry{Trim(Mid(l, 1, 3)), Trim(Mid(l, 19, 5)), Trim(Mid(l, 25, 26))};
+    });
+}
+
+RefTables LoadReferenceTables(const std::filesystem::path& folder) {
+    RefTables ref;
+    ref.prefixes = BuildDxccMaster(folder);
+    ref.dxccMaster = LoadMasterFile(FindFileNoCase(folder, "dxcc_mas.txt"));
+    ref.jccJcg = LoadMasterFile(FindFileNoCase(folder, "JCC_JCG.mas"));
+    ref.h2lCty = LoadH2lCty(FindFileNoCase(folder, "h2L_cty.mas"));
+    ref.l2hCty = LoadL2hCty(FindFileNoCase(folder, "l2h_cty.mas"));
+    return ref;
+}
+
+const RefTables& GetRefTables(Workspace& ws) {
+    if (!ws.ref) ws.ref = std::make_shared<RefTables>(LoadReferenceTables(ws.folder()));
+    return *ws.ref;
+}
+
+}  // namespace tw

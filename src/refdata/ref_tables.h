@@ -1,0 +1,88 @@
+// The reference tables the conversions look callsigns, entities and league
+// numbers up in: built from dxcc_hl.dat and loaded from the code tables of the
+// program folder once per workspace, then kept in memory.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace tw {
+
+class Workspace;
+
+// One prefix of the country file: the prefix (or exact callsign) with its
+// entity. All fields trimmed.
+struct PrefixEntry {
+    std::string prefix;
+    std::string key;   // entity key: the entity's primary prefix ("9M6", "3D2/r")
+    std::string name;  // entity name
+};
+
+// One line of a master-shaped file (dxcc_mas.txt, JCC_JCG.mas) or of a code
+// table; fields trimmed.
+struct MasterEntry {
+    std::string key;   // entity key or league number
+    std::string code;  // HAMLOG code
+    std::string name;  // entity or place name
+};
+
+// A list of entries with an index giving, for each trimmed key, the first
+// entry in file order that has it (the first-match rule of a linear scan).
+struct MasterTable {
+    std::vector<MasterEntry> entries;
+    std::unordered_map<std::string, std::size_t> firstByKey;
+
+    void Add(MasterEntry e);
+    const MasterEntry* Find(std::string_view key) const;  // key is trimmed here
+};
+
+// The prefix tables made by the DXCC master build.
+struct PrefixTables {
+    // Prefixes shorter than 7 bytes, in the sorted order (descending by the
+    // first 10 characters, equal keys in file order).
+    std::vector<PrefixEntry> shortPrefixes;
+    // Prefixes of 7 or more bytes, same order (what dx_mastL.txt holds).
+    std::vector<PrefixEntry> longPrefixes;
+    // Exact callsigns (marked "=" in dxcc_hl.dat), in file order.
+    std::vector<PrefixEntry> exactCalls;
+
+    // Indexes: trimmed prefix -> position of its first entry.
+    std::unordered_map<std::string, std::size_t> shortIndex;
+    std::unordered_map<std::string, std::size_t> longIndex;
+    std::unordered_map<std::string, std::size_t> exactIndex;
+
+    void BuildIndexes();
+};
+
+struct RefTables {
+    PrefixTables prefixes;
+    MasterTable dxccMaster;  // dxcc_mas.txt: entity key -> HAMLOG code, name
+    MasterTable jccJcg;      // JCC_JCG.mas: league number -> code, place name
+    MasterTable h2lCty;      // h2L_cty.mas: key = HAMLOG code, code = DXCC number
+    MasterTable l2hCty;      // l2h_cty.mas: key = DXCC number, code = HAMLOG code, name
+};
+
+// The reference tables of the workspace: built and loaded on first use
+// (LoadReferenceTables), then the same tables for the rest of the run.
+// Throws tw::Error when a file is missing or malformed (nothing is kept then).
+const RefTables& GetRefTables(Workspace& ws);
+
+// The whole sequence: the DXCC master build from dxcc_hl.dat (also writing
+// dxcc_2.txt, dxcc_3.txt, dx_mastS.txt, dx_mastL.txt in the folder), then the
+// loads of dxcc_mas.txt, JCC_JCG.mas, h2L_cty.mas and l2h_cty.mas.
+RefTables LoadReferenceTables(const std::filesystem::path& folder);
+
+// Loaders of the single tables (files in CP932). A master-shaped file: two
+// lines skipped; key = characters 2-8, code = bytes 20-25, name = bytes 26-53.
+MasterTable LoadMasterFile(const std::filesystem::path& file);
+// h2L_cty.mas: two lines skipped; key = characters 2-7, value = bytes 20-25.
+MasterTable LoadH2lCty(const std::filesystem::path& file);
+// l2h_cty.mas: every line an entry; number = characters 1-3, code =
+// characters 19-23, name = characters 25-50. Every line is kept.
+MasterTable LoadL2hCty(const std::filesystem::path& file);
+
+}  // namespace tw
