@@ -1,0 +1,34 @@
+#include "adif_in/adif_open.h"
+
+#include "adif_in/adif_reader.h"
+#include "app/conv_state.h"
+#include "app/messages.h"
+#include "app/text_file.h"
+#include "app/workspace.h"
+
+namespace tw {
+
+AdifOpenResult OpenAdif(Workspace& ws, const std::filesystem::path& file) {
+    // Everything that can fail comes first, so a failure changes nothing.
+    const std::filesystem::path out = DeriveOutputPath(file, "csv");
+    EnsureNotSameFile(file, out);
+    const std::int64_t count = CountAdifRecords(file);
+
+    ConvState& st = ws.state;
+    st.InPath = file;
+    st.OutPath = out;
+    st.InType = "adi";
+    st.CsvKind = "csv_new";
+    st.InCheck = 0;
+    st.InCount = static_cast<std::int32_t>(count);
+    ws.settings.Op_1 = 0;
+    st.TimeMode = "None";
+    ws.settings.Op_2 = 0;
+
+    AdifOpenResult r;
+    r.records = count;
+    r.description = msg::AdifOpenDescription();
+    return r;
+}
+
+}  // namespace tw

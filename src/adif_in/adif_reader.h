@@ -1,0 +1,157 @@
+// The tolerant ADIF reader: ADIF files as Logger32, N1MM and similar loggers
+// write them, read into a flat record of texts (`AdifQso`).
+//
+// The reader is text-based. A value is everything between the ">" that closes
+// its tag and the next "<" of the record; the length written in the tag is not
+// used, so hand-edited files whose lengths are wrong still read. Field names
+// are matched exactly (without regard to case): MY_STATE never fills STATE.
+//
+// A record is everything up to its <EOR>, however many lines it spans; line
+// ends inside a record are dropped (the lines are joined with nothing in
+// between). The header ends at the first <EOH> when one comes before the first
+// <EOR>; a file without a header starts with its first record.
+//
+// Input files may be CP932 or UTF-8 (many current programs write UTF-8); the
+// reader hands out CP932 record texts in both cases.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tw {
+
+struct ConversionTables;  // tables/conversion_tables.h
+
+// One ADIF QSO as read. Every field is CP932 text and starts empty for each
+// record (nothing is carried over from the record before).
+struct AdifQso {
+    std::string CALL;        // the value unchanged (not trimmed)
+    std::string NAME;        // trimmed (as all fields not marked otherwise)
+    std::string QTH;
+    std::string FREQ;        // MHz; cut to its first 7 characters; or derived from the band
+    std::string BAND;        // or derived from the frequency
+    std::string MODE;        // trimmed; SUBMODE for MFSK/PSK; then the mode table when over 3 bytes
+    std::string SUBMODE;
+    std::string RST_SENT;
+    std::string RST_RCVD;
+    std::string GRIDSQUARE;
+    std::string DXCC;        // entity number as text, e.g. "339"
+    std::string CQZ;         // "CQZ:" + value (empty when the tag is absent or blank)
+    std::string ITUZ;        // "ITUZ:" + value
+    std::string STATE;
+    std::string CNTY;        // "CNTY:" + value
+    std::string IOTA;
+    std::string QSL_VIA;     // "@" + value
+    std::string qsl_route;       // "J" when QSL_VIA is given or QSL_SENT is "Y"; else empty
+    std::string qsl_sent_mark;   // "*" for QSL_SENT "Y", " " for another value, empty without the tag
+    std::string qsl_rcvd_mark;   // the same for QSL_RCVD
+    std::string QSO_DATE;        // e.g. 20160510
+    std::string qso_date_slash;  // e.g. 2016/05/10
+    std::string TIME_ON;         // the value of a TIME_ON tag of length 4 or 6
+    std::string time_colon;      // e.g. 01:00
+    std::string time_hhmm;       // e.g. 0100
+    std::string JCC;             // JCC, or APP_N1MM_EXCHANGE1 (whichever comes later)
+    std::string JCG;
+    std::string APP_N1MM_EXCHANGE1;
+    std::string APP_N1MM_POINTS;
+    std::string APP_N1MM_RADIO_NR;
+    std::string SECTION, SRX, STX, OPERATOR, COMMENT;
+    std::string AGE;         // the value unchanged (not trimmed)
+    std::string band_memo;   // "Band=" + memo of the band-table row of BAND
+    std::string band_place;  // that row's placement column ("1".."4" or other text)
+
+    bool has_call = false;      // a CALL tag was present
+    bool has_date = false;      // a QSO_DATE tag was present
+    bool has_time = false;      // a TIME_ON tag of length 4 or 6 was present
+    bool band_row = false;      // the band table supplied band_memo/band_place
+    std::int32_t tag_count = 0; // tags with a field name seen in the record
+
+    void Clear();
+};
+
+// How the input bytes are to be taken.
+enum class AdifEncoding { Auto, Cp932, Utf8 };
+// "auto", "cp932" (also "sjis", "shift_jis"), "utf-8" (also "utf8"), any case.
+// False for anything else.
+bool ParseAdifEncoding(std::string_view text, AdifEncoding& out);
+const char* AdifEncodingName(AdifEncoding e);  // "auto", "cp932", "utf-8"
+
+// Auto detection: UTF-8 when the file starts with a UTF-8 byte-order mark, or
+// when it is valid UTF-8 and holds at least one multi-byte sequence; CP932
+// otherwise. Throws tw::Error when the file cannot be read.
+AdifEncoding DetectAdifEncoding(const std::filesystem::path& file);
+
+// Parses one record text (CP932) into `q` (which is cleared first). Applies
+// the band and frequency derivations and the mode table of `tables`.
+void ParseAdifRecord(std::string_view text, const ConversionTables& tables, AdifQso& q);
+
+// The derivations, changing the record in place. FreqFromBand sets FREQ from
+// BAND (built-in map, then the band table, which also gives band_memo and
+// band_place); BandFromFreq sets BAND from FREQ (ranges in MHz, "10G" = 3CM).
+void FreqFromBand(AdifQso& q, const ConversionTables& tables);
+void BandFromFreq(AdifQso& q);
+// The frequency text of the built-in band map ("" for an unknown band).
+std::string BuiltInBandFreq(std::string_view band);
+// The ADIF band of a frequency text in MHz ("" when no band holds it).
+std::string BandOfFreq(std::string_view freq);
+
+// Why a parsed record cannot become a QSO (CP932 reason), or empty when it
+// can: CALL, QSO_DATE and TIME_ON must be present, the date a calendar date
+// (yyyymmdd) and the time a time of day (hhmm or hhmmss).
+std::string AdifQsoProblem(const AdifQso& q);
+
+// Streams the record texts of an ADIF file, in CP932.
+class AdifRecordReader {
+public:
+    // Throws tw::Error when the file cannot be opened. With Auto the encoding
+    // is detected first (one extra pass over the file).
+    explicit AdifRecordReader(const std::filesystem::path& file, AdifEncoding encoding = AdifEncoding::Auto);
+    ~AdifRecordReader();
+    AdifRecordReader(const AdifRecordReader&) = delete;
+    AdifRecordReader& operator=(const AdifRecordReader&) = delete;
+
+    // The next record text: everything up to and including its <EOR> (or up
+    // to the end of the file), line ends removed, converted to CP932. Texts
+    // without any "<" (blank space, a trailing end-of-file mark) are not
+    // records and are passed over. False at the end of the file.
+    bool Next(std::string& text);
+
+    // 1-based number of the record last returned.
+    std::int64_t recordNumber() const { return record_; }
+    // Characters of the last record that had no CP932 form (written as "?").
+    std::size_t lastUnmappable() const { return unmappable_; }
+    // The encoding the file is read in (never Auto).
+    AdifEncoding encoding() const { return encoding_; }
+    // True once a header (text up to <EOH>) was found and passed over.
+    bool hadHeader() const { return hadHeader_; }
+
+private:
+    bool Fill();
+    bool NextRaw(std::string& text);
+
+    std::filesystem::path file_;
+    std::FILE* f_ = nullptr;
+    AdifEncoding encoding_;
+    std::string buf_;
+    std::size_t pos_ = 0;   // start of the pending text in buf_
+    std::size_t scan_ = 0;  // where the search for the next "<" goes on
+    bool eof_ = false;
+    bool started_ = false;  // header question settled
+    bool hadHeader_ = false;
+    bool convert_ = true;
+    std::int64_t record_ = 0;
+    std::size_t unmappable_ = 0;
+
+    friend std::int64_t CountAdifRecords(const std::filesystem::path& file);
+};
+
+// The number of records of an ADIF file, counted as AdifRecordReader produces
+// them (a one-line file of a thousand QSOs counts 1000). Throws tw::Error when
+// the file cannot be read.
+std::int64_t CountAdifRecords(const std::filesystem::path& file);
+
+}  // namespace tw
