@@ -57,6 +57,12 @@ bool CheckJaStation(std::string_view c) {
     return c[0] == 'J' && c[1] >= 'A' && c[1] <= 'S';
 }
 
+std::string BaseCallsign(std::string_view call) {
+    if (InStr(call, "/") == 0) return std::string(call);
+    const auto parts = Split(call, "/");
+    return AnsiLenB(parts[0]) > AnsiLenB(parts[1]) ? parts[0] : parts[1];
+}
+
 CallAnalysis AnalyseCallsign(const RefTables& ref, std::string_view call) {
     const PrefixTables& t = ref.prefixes;
     CallAnalysis r;

@@ -15,6 +15,11 @@ namespace tw {
 // or "J[A-S]#*" (case-sensitive; "#" a digit).
 bool CheckJaStation(std::string_view baseCall);
 
+// The base callsign whose nationality is tested: for a callsign with "/" the
+// longer of its first two parts (the second when both are equally long),
+// otherwise the callsign itself.
+std::string BaseCallsign(std::string_view call);
+
 struct CallAnalysis {
     std::string dx_key;         // entity key, or empty
     std::string call_left;      // the call, or the text before the first "/"

@@ -1,0 +1,28 @@
+// cty: import a cty.dat country file into dxcc_hl.dat of the program folder.
+#include <ostream>
+#include <string>
+
+#include "app/codec.h"
+#include "app/messages.h"
+#include "app/platform.h"
+#include "cli.h"
+#include "refdata/cty_import.h"
+
+namespace {
+
+int RunCty(cli::Context& ctx) {
+    const auto items = ctx.args.Positionals();
+    if (items.size() > 1) throw cli::UsageError{"cty takes at most one file"};
+    const std::filesystem::path input = items.empty() ? ctx.ws.File("cty.dat") : tw::PathFromUtf8(items[0]);
+    const std::filesystem::path output = ctx.ws.File("dxcc_hl.dat");
+    const tw::CtyImportResult r = tw::ImportCtyDat(input, output);
+    ctx.ws.ref.reset();  // the next lookup builds from the new file
+    ctx.out << "dxcc_hl.dat: " << r.entities << " entities, " << r.prefixLines << " prefix lines\n";
+    ctx.Say(tw::msg::Finished());
+    return cli::kExitOk;
+}
+
+}  // namespace
+
+TW_CLI_COMMAND("cty", "[FILE]",
+               "make dxcc_hl.dat from a cty.dat country file (default: cty.dat in the program folder)", RunCty);
