@@ -84,6 +84,29 @@ const std::string& L2hQuoteReplaced() { return sjis(u8"値の中の \" を ' に
 const std::string& L2hRowWithoutDate() { return sjis(u8"日付のない行なので出力しませんでした"); }
 
 // --- zLog (zlog/) ----------------------------------------------------------------
+const std::string& ZLogAllWrongFormat() { return sjis(u8"入力ファイル形式が違います"); }
+const std::string& ZLogAllWrongFormatTxt() {
+    return sjis(u8"指定したファイル形式と「開く」でのファイル形式が違います。\r\n「開く」での指定は ｚＬｏｇのＴＸＴ形式");
+}
+const std::string& ZLogAllWrongFormatHamlog() {
+    return sjis(u8"指定したファイル形式と「開く」でのファイル形式が違います。\r\n「開く」での指定は ＨａｍｌｏｇのＴＸＴ形式");
+}
+const std::string& ZLogAllNoQso() { return sjis(u8"QSO の行がありません"); }
+const std::string& ZLogWrongExtension() { return sjis(u8"ファイルの拡張子が違います"); }
+std::string ZLogConvText(const std::string& kind) {
+    return sjis(u8"zLog の ") + kind + sjis(u8" 形式ファイルから\r\nLogger32 や eQSL.cc にて使用可能なADIF形式に変換します。 ");
+}
+const std::string& ZLogLineTooShort() { return sjis(u8"行が短く、日付と時刻がないため読み飛ばしました"); }
+const std::string& ZloBadDateTime() { return sjis(u8"日付と時刻が読めないため読み飛ばしました"); }
+const std::string& ZloNoBand() { return sjis(u8"バンドが不明のため zlo ファイルには書きませんでした"); }
+const std::string& ZloPointsStoredZero() { return sjis(u8"得点を zlo ファイルに書けないため 0 にしました"); }
+const std::string& ZloTxStoredZero() { return sjis(u8"TX# を zlo ファイルに書けないため 0 にしました"); }
+const std::string& ZloDateNotShifted() { return sjis(u8"日付と時刻が正しくないため、そのまま書きました"); }
+const std::string& N1mmNoCall() { return sjis(u8"CALL がないため読み飛ばしました"); }
+const std::string& N1mmNoDate() { return sjis(u8"QSO_DATE がないため読み飛ばしました"); }
+const std::string& N1mmChooseTimeOption() {
+    return sjis(u8"Hamlog．csv への時刻変換を選んでください (utc_jst_str: only_JA_JST, ALL_JST, ALL_UTC)");
+}
 
 // --- reference data: DXCC, cty.dat (refdata/) -----------------------------------
 const std::string& CtyHeaderTooFewFields() {

@@ -1,0 +1,218 @@
+#include "zlog/zlog_input.h"
+
+#include <array>
+
+#include "app/ansi.h"
+#include "app/codec.h"
+#include "app/error.h"
+#include "app/messages.h"
+#include "app/text_file.h"
+#include "zlog/zlo_format.h"
+#include "zlog/zlog_calendar.h"
+#include "zlog/zlog_freq.h"
+
+namespace tw {
+
+ZLogAllCheck CheckZLogAllFormat(const std::filesystem::path& file) {
+    LineReader reader(file);
+    std::string first;
+    if (!reader.Next(first)) throw Error(msg::CannotReadFile(), file);
+    ZLogAllCheck c;
+    if (IsZLogAllHeader(first)) {
+        c.ok = true;
+        c.zone = ZLogAllHeaderZoneOf(first);
+        std::string line;
+        while (reader.Next(line)) ++c.count;
+    } else {
+        c.zlogTxt = InStr(first, "mon day time  callsign") > 0;
+    }
+    return c;
+}
+
+std::int32_t CountZLogAllLines(const std::filesystem::path& file) {
+    LineReader reader(file);
+    std::string line;
+    std::int32_t n = 0;
+    if (!reader.Next(line)) return 0;
+    while (reader.Next(line)) ++n;
+    return n;
+}
+
+bool IsUtcContestName(std::string_view name) {
+    static const char8_t* const kNames[] = {
+        u8"ARRL 10m Contest", u8"CQ WPX Contest", u8"CQWW DX Contest", u8"All Asian DX Contest (Asia)",
+        u8"ARRL International DX Contest (DX)", u8"IARU HF World Championship", u8"iota Contest",
+        u8"JIDX Contest(JA)", u8"Asia Pacific Sprint", u8"WAEDC Contest", u8"クロアチアCWコンテスト",
+        u8"ARI Int DXコンテスト", u8"ARRL 160m Contest W/VE", u8"CQMコンテスト (dx)", u8"CQWW160コンテスト",
+        u8"ct Day", u8"EA dx", u8"HADXコンテスト (dx)", u8"Helvetia DXコンテスト", u8"HKDXコンテスト (dx)",
+        u8"LZDX (dx)", u8"MARCONIコンテスト", u8"OCDX (dx)", u8"ＯＫ／ＯＭＤＸコンテスト（ＤＸ）",
+        u8"ＯＫ／ＯＭＤＸコンテスト（ＥＵ）", u8"PACC (dx)", u8"RAC", u8"REFコンテスト (dx)",
+        u8"RSGB 21/28 MHz (DX)", u8"RSGB 7MHz (DX)", u8"SAC (DX/outside EU)", u8"SEANETコンテスト",
+        u8"SEANETコンテスト (dx)", u8"SPDXコンテスト", u8"RussianDXコンテスト", u8"URDXコンテスト (dx)", u8"WAE",
+        u8"WAGコンテスト (DL)", u8"WAGコンテスト (dx)", u8"WW South America CW (SA)",
+        u8"WW South America CW (DX)", u8"YO dx", u8"YU dx", u8"YVDXコンテスト (dx)",
+    };
+    static_assert(std::size(kNames) == 44);
+    for (const char8_t* n : kNames)
+        if (name == sjis(n)) return true;
+    return false;
+}
+
+ZloZoneChoice SelectZoneFromContest(const std::filesystem::path& file) {
+    const ZloHeaderInfo h = ReadZloContestName(file);
+    ZloZoneChoice c;
+    c.contestName = h.contestName;
+    c.zoneWord = h.zoneWord;
+    c.count = h.qsoCount;
+    c.extended = h.extended;
+    if (h.zoneWord == kZloZoneJst) {
+        c.zone = "JST";
+        c.byZoneWord = true;
+    } else if (h.zoneWord != 0) {
+        c.zone = "UTC";  // 32767, or another bias whose times the reader moves to UTC
+        c.byZoneWord = true;
+    } else {
+        c.zone = IsUtcContestName(h.contestName) ? "UTC" : "JST";
+    }
+    return c;
+}
+
+SplitCall SplitZLogCall(std::string_view call) {
+    SplitCall s;
+    const std::int32_t slash = InStr(call, "/");
+    if (slash == 0) {
+        s.main = std::string(call);
+        return s;
+    }
+    const std::string a = Left(call, slash - 1);
+    const std::string b = Replace(call, a + "/", "");
+    const bool digit = b.size() == 1 && b[0] >= '0' && b[0] <= '9';
+    if (digit || AnsiLenB(a) >= AnsiLenB(b)) {
+        s.main = a;
+        s.other = b;
+    } else {
+        s.main = b;
+        s.other = a;
+        s.dx = true;
+    }
+    return s;
+}
+
+std::string FormatZlogRow(const ZlogRow& r) {
+    const std::array<const std::string*, 8> head = {&r.callMain, &r.callOther, &r.date,  &r.time, &r.hisRst,
+                                                     &r.myRst,    &r.freq,      &r.mode};
+    std::string line;
+    auto add = [&](const std::string& v) {
+        if (!line.empty()) line += ',';
+        line += '"';
+        line += Replace(v, "\"", "'");
+        line += '"';
+    };
+    for (std::size_t i = 0; i < 8; ++i) add(*head[i]);
+    for (int i = 0; i < 6; ++i) add({});
+    add(r.rmks2);
+    add(r.callAsLogged);
+    return line;
+}
+
+namespace {
+
+// The shared row steps of both readers.
+ZlogRow BuildRow(const std::string& call, const std::string& date, const std::string& time,
+                 std::string_view zone, const std::string& rstSent, const std::string& rstRcvd,
+                 const std::string& freq, const std::string& mode) {
+    ZlogRow r;
+    const SplitCall sc = SplitZLogCall(call);
+    r.callMain = sc.main;
+    r.callOther = sc.other;
+    r.rmks2 = sc.dx ? "$DX" : "";
+    r.date = date;
+    r.time = time + (zone == "UTC" ? "U" : "J");
+    r.hisRst = rstSent;
+    r.myRst = rstRcvd;
+    r.freq = Trim(freq);
+    r.mode = mode;
+    r.callAsLogged = call;
+    return r;
+}
+
+std::string MemoOrBandFreq(const std::string& memo, const std::string& band) {
+    if (InStr(memo, "(") > 0) return FreqFromMemo(memo, band);
+    return FreqFromBandText(band);
+}
+
+}  // namespace
+
+ConvCounts ZLogAllToIntermediate(const std::filesystem::path& in, std::string_view zone,
+                                 const std::filesystem::path& out, Progress& progress, ConvReport& report) {
+    ConvCounts counts;
+    progress.setMaximum(CountZLogAllLines(in) + 1);
+    progress.setValue(0);
+    LineReader reader(in);
+    OutputFile file(out);
+    std::string line;
+    reader.Next(line);  // the header
+    while (reader.Next(line)) {
+        ++counts.input;
+        if (line.size() < kZLogAllMinLine) {
+            report.Skip(reader.lineNumber(), msg::ZLogLineTooShort());
+            continue;
+        }
+        const ZLogAllFields f = ParseZLogAllLine(line);
+        file.WriteLine(FormatZlogRow(
+            BuildRow(f.call, f.date, f.time, zone, f.rstSent, f.rstRcvd, MemoOrBandFreq(f.memo, f.band), f.mode)));
+        ++counts.converted;
+        progress.setValue(counts.converted);
+    }
+    file.Commit();
+    return counts;
+}
+
+ConvCounts ZloToIntermediate(const std::filesystem::path& in, std::string_view zone,
+                             const std::filesystem::path& out, Progress& progress, ConvReport& report) {
+    ConvCounts counts;
+    const std::string bytes = ReadFileBytes(in);
+    const ZloHeaderInfo h = ParseZloHeader(bytes);
+    const bool newList = ZloUsesNewModeList(bytes, h);
+    // The zone word decides where it says something; a bias other than JST's
+    // moves the times to UTC.
+    std::int64_t shift = 0;
+    std::string_view rowZone = zone;
+    if (h.zoneWord == kZloZoneUtc) {
+        rowZone = "UTC";
+    } else if (h.zoneWord == kZloZoneJst) {
+        rowZone = "JST";
+    } else if (h.zoneWord != 0) {
+        rowZone = "UTC";
+        shift = h.zoneWord;
+    }
+    progress.setMaximum(h.qsoCount + 1);
+    progress.setValue(0);
+    OutputFile file(out);
+    for (std::int64_t i = 1; i <= h.qsoCount; ++i) {
+        ++counts.input;
+        const ZloRecordValues v = ReadZloRecord(bytes, h, i, newList);
+        if (!v.time) {
+            report.Skip(i, msg::ZloBadDateTime());
+            continue;
+        }
+        const ZDateTime t = shift ? AddMinutes(*v.time, shift) : *v.time;
+        std::string freq;
+        if (h.extended && !v.freqKhz.empty()) {
+            freq = KhzTextToMHz(v.freqKhz).value_or(std::string());
+            if (freq.empty()) freq = FreqFromBandText(v.band);
+        } else if (h.extended) {
+            freq = FreqFromBandText(v.band);  // a ZLOX memo is plain text
+        } else {
+            freq = MemoOrBandFreq(v.memo, v.band);
+        }
+        file.WriteLine(FormatZlogRow(BuildRow(v.call, FormatDateSlash2(t), FormatTimeColon(t), rowZone, v.rstSent,
+                                              v.rstRcvd, freq, v.mode)));
+        ++counts.converted;
+        progress.setValue(i);
+    }
+    file.Commit();
+    return counts;
+}
+
+}  // namespace tw
