@@ -126,6 +126,62 @@ const std::string& DxccEntityNotEnded() {
 }
 
 // --- league lists: download, build, check (refdata/jarl_*) ---------------------
+const std::string& JarlDownloadDone() { return sjis(u8"ダウンロード 完 了"); }
+const std::string& JarlDownloadFailed() { return sjis(u8"ダウンロード 失 敗"); }
+const std::string& JarlBuildDone() { return sjis(u8"作 成 完 了"); }
+const std::string& JarlNoHistory() { return sjis(u8"受信履歴無し"); }
+const std::string& JarlCheckTitle() { return sjis(u8"　　ＪＣＣ　、ＪＣＧ　リストが更新されています"); }
+const std::string& JarlCheckJccPrefix() { return sjis(u8"ＪＣＣリスト更新　新：　"); }
+const std::string& JarlCheckJcgPrefix() { return sjis(u8"ＪＣＧリスト更新　新：　"); }
+const std::string& JarlCheckOld() { return sjis(u8"　　旧：　"); }
+const std::string& JarlCheckUpdated() { return sjis(u8"更新されています！"); }
+const std::string& JarlCheckMenuHint() {
+    return sjis(u8"メニューの [ JCC と JCG リスト ]　よりＪＡＲＬのホームページより取得、");
+}
+const std::string& JarlCheckBuildHint() { return sjis(u8"ＪＣＣ_ＪＣＧ．ｍａｓ　の作成が出来ます。"); }
+const std::string& JarlCheckNoChange() { return sjis(u8"ＪＣＣ、ＪＣＧ リストの更新はありません"); }
+const std::string& JarlSeedInUse() {
+    return sjis(u8"JCC_JCG.mas は同梱の最小版です (都道府県庁所在地と東京23区のみ)。"
+                u8"JARL のリストをダウンロードして JCC_JCG.mas を作成して下さい");
+}
+std::string JarlHttpStatus(long code) { return sjis(u8"サーバーの応答が HTTP ") + std::to_string(code) + sjis(u8" でした"); }
+std::string JarlConnectFailed(const std::string& detail) {
+    return sjis(u8"サーバーに接続できません (") + detail + ")";
+}
+const std::string& JarlTimedOut() { return sjis(u8"サーバーの応答が時間内に終わりませんでした"); }
+std::string JarlTooLarge(long long maxBytes) {
+    return sjis(u8"受信データが大きすぎます (上限 ") + std::to_string(maxBytes) + sjis(u8" バイト)");
+}
+std::string JarlNotTheList(const std::string& header) {
+    return sjis(u8"受信した内容はリストではありません (列見出し「") + header + sjis(u8"」がありません)");
+}
+const std::string& JarlBadAddress() { return sjis(u8"サーバーのアドレスは https:// で始めて下さい"); }
+std::string JarlTransferFailed(const std::string& detail) { return sjis(u8"受信に失敗しました (") + detail + ")"; }
+std::string JarlListMissing(const std::string& fileName) {
+    return fileName + sjis(u8" がありません。先にリストをダウンロードして下さい");
+}
+std::string JarlNoColumnHeader(const std::string& fileName, const std::string& header) {
+    return fileName + sjis(u8" に列見出し「") + header + sjis(u8"」の行がありません");
+}
+std::string JarlTooFewPrefectures(int count) {
+    return sjis(u8"JCC_DL.txt の都道府県の行が 47 に足りません (") + std::to_string(count) +
+           sjis(u8" 行)。リストの形式が変わっています");
+}
+std::string JarlManyPrefectures(int count) {
+    return sjis(u8"都道府県の行が 47 を超えています (") + std::to_string(count) +
+           sjis(u8" 行)。最初の 47 行を使いました。リストの形式が変わっています");
+}
+std::string JarlNoEntries(const std::string& fileName) { return fileName + sjis(u8" に使えるエントリがありません"); }
+const std::string& JarlFewWords() { return sjis(u8"語が 3 つ未満の行です"); }
+const std::string& JarlHeadingWithoutNumber() { return sjis(u8"番号のない見出しです"); }
+const std::string& JarlTooManyHeadings() { return sjis(u8"見出しが 100 を超えています"); }
+const std::string& JarlTooManyPrefectures() { return sjis(u8"都道府県の行が 100 を超えています"); }
+std::string JarlUnknownKey(const std::string& key) {
+    return sjis(u8"番号の頭 ") + key + sjis(u8" に当たる都道府県・見出しがありません");
+}
+const std::string& JarlSaitamaMissing() { return sjis(u8"SAITAMA.txt がないため、その追加分なしで作成しました"); }
+const std::string& JarlFewFields() { return sjis(u8"項目が 3 つ未満の行です"); }
+const std::string& JarlDatesNotSaved() { return sjis(u8"リストの日付を Tarnwick.ini に保存できませんでした"); }
 
 // --- desktop program texts shared with the core ------------------------------------
 const std::string& NoInputPrompt() { return sjis(u8"ﾒﾆｭｰより入力ﾌｧｲﾙを指定して下さい。"); }

@@ -82,6 +82,41 @@ const std::string& DxccEndLineMissing();     // dxcc_hl.dat without "end of file
 const std::string& DxccEntityNotEnded();     // an entity's prefix list without ";"
 
 // --- league lists: download, build, check (refdata/jarl_*) ---------------------
+const std::string& JarlDownloadDone();    // "ダウンロード 完 了"
+const std::string& JarlDownloadFailed();  // "ダウンロード 失 敗"
+const std::string& JarlBuildDone();       // "作 成 完 了"
+const std::string& JarlNoHistory();       // "受信履歴無し"
+const std::string& JarlCheckTitle();      // "　　ＪＣＣ　、ＪＣＧ　リストが更新されています"
+const std::string& JarlCheckJccPrefix();  // "ＪＣＣリスト更新　新：　"
+const std::string& JarlCheckJcgPrefix();  // "ＪＣＧリスト更新　新：　"
+const std::string& JarlCheckOld();        // "　　旧：　"
+const std::string& JarlCheckUpdated();    // "更新されています！"
+const std::string& JarlCheckMenuHint();   // "メニューの [ JCC と JCG リスト ]　より…取得、"
+const std::string& JarlCheckBuildHint();  // "ＪＣＣ_ＪＣＧ．ｍａｓ　の作成が出来ます。"
+const std::string& JarlCheckNoChange();   // no list changed (command line)
+const std::string& JarlSeedInUse();       // the shipped minimal master is in use
+// Why one list download failed.
+std::string JarlHttpStatus(long code);
+std::string JarlConnectFailed(const std::string& detail);
+const std::string& JarlTimedOut();
+std::string JarlTooLarge(long long maxBytes);
+std::string JarlNotTheList(const std::string& header);
+const std::string& JarlBadAddress();
+std::string JarlTransferFailed(const std::string& detail);
+// The build of JCC_JCG.mas.
+std::string JarlListMissing(const std::string& fileName);
+std::string JarlNoColumnHeader(const std::string& fileName, const std::string& header);
+std::string JarlTooFewPrefectures(int count);
+std::string JarlManyPrefectures(int count);
+std::string JarlNoEntries(const std::string& fileName);
+const std::string& JarlFewWords();
+const std::string& JarlHeadingWithoutNumber();
+const std::string& JarlTooManyHeadings();
+const std::string& JarlTooManyPrefectures();
+std::string JarlUnknownKey(const std::string& key);
+const std::string& JarlSaitamaMissing();
+const std::string& JarlFewFields();
+const std::string& JarlDatesNotSaved();
 
 // --- desktop program texts shared with the core ------------------------------------
 const std::string& NoInputPrompt();      // "ﾒﾆｭｰより入力ﾌｧｲﾙを指定して下さい。"
