@@ -1,0 +1,290 @@
+// The main window's commands: the open commands, the conversion frame, the tools.
+#include <QApplication>
+
+#include "adif_in/adif_open.h"
+#include "app/ansi.h"
+#include "app/conv_report.h"
+#include "app/error.h"
+#include "app/messages.h"
+#include "conversions.h"
+#include "gui_progress.h"
+#include "hamlog/input_open.h"
+#include "main_window.h"
+#include "main_window_rules.h"
+#include "prompts.h"
+#include "qt_text.h"
+#include "refdata/cty_import.h"
+#include "refdata/jarl_download.h"
+#include "refdata/ref_tables.h"
+
+namespace tw::gui {
+
+namespace fs = std::filesystem;
+
+namespace {
+// A CP932 text with CR LF line ends as a label shows it.
+QString LabelText(const std::string& cp932) {
+    QString t = Q(cp932);
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return t;
+}
+}  // namespace
+
+std::optional<fs::path> MainWindow::AskInput(const QString& title, const QString& filter) {
+    ProgressBar1_->reset();
+    return prompts_.OpenFile(this, title, filter);
+}
+
+void MainWindow::OpenFailed(const ConvState& previous, const QString& text) {
+    // The previous input stays selected; the failure is shown, not swallowed.
+    ws_.state = previous;
+    SetConvMessage(text, kRed);
+}
+
+void MainWindow::AfterHamlogOpen(const char8_t* conv, bool accepted) {
+    (void)conv;
+    ShowFileLabels();
+    cmdH2L_->setText(U(u8"変換　H -> L"));
+    SetConvEnables(accepted, false);
+    if (!accepted) lblIn__->clear();
+    else lblIn__->setText(InputCountText(ws_.state.InCount));
+    lblMsg_->clear();
+    lblInfo_->clear();
+    Frame2_->setTitle(U(u8" Rmks に全角が含まれていても Comment に転記する "));
+    RefreshInputState();
+    SetHamlogOptionsEnabled(true);
+    ApplyRmks1Choice();
+    ApplyRmks2Choice();
+    SetDisplayEnables();
+    Frame4_->setEnabled(true);
+    SelectOption1(2);
+    SetOption1Enables(false, false, true, false);
+    Option2_[2]->setEnabled(Check_[9]->isChecked());
+    Check_[11]->setEnabled(Check_[9]->isChecked());
+}
+
+void MainWindow::OpenHamlogDb() {
+    if (!Guard()) return;
+    const auto file = AskInput(U(u8"THW5 の Hamlog.hdb 形式ファイル *.hdb を開く"),
+                               U(u8"THW5 Hamlog.hdb ﾌｧｲﾙ(*.hdb)|*.hdb"));
+    if (!file) return;
+    const ConvState previous = ws_.state;
+    InputOpenResult r;
+    try {
+        r = tw::OpenHamlogDb(ws_, *file);
+    } catch (const Error& e) {
+        OpenFailed(previous, LabelText(e.Describe()));
+        return;
+    }
+    inFormatOk_ = true;
+    SetConvMessage(LabelText(r.message), r.accepted ? kGreen : kRed);
+    AfterHamlogOpen(u8"hdb", r.accepted);
+}
+
+void MainWindow::OpenHamlogCsv() {
+    if (!Guard()) return;
+    const auto file = AskInput(U(u8"Hamlog v5.00以降のﾌｧｲﾙ *.csv を開く"),
+                               U(u8"THW5 の csv　形式ﾌｧｲﾙ(*.csv);loglist.txt|*.csv;loglist.txt"));
+    if (!file) return;
+    const ConvState previous = ws_.state;
+    InputOpenResult r;
+    try {
+        r = tw::OpenHamlogCsv(ws_, *file);
+    } catch (const Error& e) {
+        OpenFailed(previous, LabelText(e.Describe()));
+        return;
+    }
+    SetConvMessage(LabelText(r.message), r.accepted ? kGreen : kRed);
+    AfterHamlogOpen(u8"csv", r.accepted);
+}
+
+void MainWindow::OpenAdif() {
+    if (!Guard()) return;
+    const auto file = AskInput(U(u8"Logger32 のADIF形式ﾌｧｲﾙ *.adi を開く"), U(u8"Logger32のﾌｧｲﾙ(*.adi)|*.adi"));
+    if (!file) return;
+    const ConvState previous = ws_.state;
+    AdifOpenResult r;
+    try {
+        r = tw::OpenAdif(ws_, *file);
+    } catch (const Error& e) {
+        OpenFailed(previous, LabelText(e.Describe()));
+        return;
+    }
+    ShowFileLabels();
+    SetConvEnables(false, true);
+    cmdH2L_->setText(U(u8"変換　H -> L"));
+    SetConvMessage(LabelText(r.description), kGreen);
+    SetHamlogOptionsEnabled(false);
+    SetDisplayEnables();
+    lblMsg_->clear();
+    lblInfo_->clear();
+    lblIn__->setText(InputCountText(ws_.state.InCount));
+    Frame4_->setEnabled(true);
+    SelectOption1(0);
+    SetOption1Enables(true, true, false, true);
+    SelectOption2(0);
+    Option2_[2]->setEnabled(false);
+    Check_[11]->setEnabled(false);
+    ApplyTimeMode();
+}
+
+void MainWindow::AfterZlogOpen(bool accepted, const QString& kind) {
+    ShowFileLabels();
+    if (!accepted) return;
+    SetConvEnables(true, false);
+    cmdH2L_->setText(U(u8"変換　Z -> L"));
+    SetConvMessage(U(u8"zLog の ") + kind + U(u8" 形式ファイルから\nLogger32 や eQSL.cc にて使用可能なADIF形式に変換します。 "),
+                   kGreen);
+    lblIn__->setText(InputCountText(ws_.state.InCount));
+    lblMsg_->clear();
+    lblInfo_->clear();
+    Frame2_->setTitle(U(u8" Rmks に全角が含まれていても Comment に転記する "));
+    SetHamlogOptionsEnabled(true);
+    ApplyRmks1Choice();
+    ApplyRmks2Choice();
+    SetDisplayEnables();
+    Frame4_->setEnabled(true);
+    SelectOption1(2);
+    SetOption1Enables(false, false, true, false);
+    Option2_[2]->setEnabled(Check_[9]->isChecked());
+    Check_[11]->setEnabled(Check_[9]->isChecked());
+}
+
+// --- conversions ----------------------------------------------------------------------
+
+void MainWindow::ConvertH2L() { RunConversion(Conv::H2L); }
+void MainWindow::ConvertEqsl() { RunConversion(Conv::Eqsl); }
+void MainWindow::ConvertL2H() { RunConversion(Conv::L2H); }
+
+void MainWindow::EnsureRefTables() {
+    GetRefTables(ws_);  // built once per run, kept in the workspace
+    tablesBuilt_ = true;
+}
+
+void MainWindow::RunConversion(Conv kind) {
+    if (busy_) return;
+    const bool toAdif = kind != Conv::L2H;
+    QPushButton* button = kind == Conv::H2L ? cmdH2L_ : kind == Conv::Eqsl ? cmdeqsl_ : cmdL2H_;
+    if (!button->isEnabled()) return;
+    busy_ = true;
+    if (toAdif) {
+        cmdH2L_->setEnabled(false);
+        cmdeqsl_->setEnabled(false);
+        toolbar_.value(U(u8"変換 H2L"))->setEnabled(false);
+        toolbar_.value(U(u8"eQSL"))->setEnabled(false);
+        lblInfo_->clear();
+        lblMsg_->clear();
+    } else {
+        cmdL2H_->setEnabled(false);
+        toolbar_.value(U(u8"変換 L2H"))->setEnabled(false);
+    }
+    if (Check_[9]->isChecked()) ws_.settings.was_moji = Trim(ToCp932(txtWas_->text()));
+    ws_.SaveSettings();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+
+    GuiProgress progress(ProgressBar1_);
+    ConvReport report;
+    bool ok = false;
+    QString error;
+    ConvCounts counts;
+    try {
+        if (kind != Conv::Eqsl && !tablesBuilt_) EnsureRefTables();
+        const ConversionKind k = kind == Conv::H2L ? ConversionKind::H2L
+                                 : kind == Conv::Eqsl ? ConversionKind::Eqsl
+                                                      : ConversionKind::L2H;
+        counts = RunCoreConversion(ws_, k, progress, report);
+        ok = true;
+    } catch (const Error& e) {
+        error = LabelText(e.Describe());
+    } catch (const std::exception& e) {
+        error = Q(msg::ConversionFailed()) + QString::fromLocal8Bit(e.what());
+    }
+    QApplication::restoreOverrideCursor();
+
+    if (ok) {
+        ws_.state.ConvCount = static_cast<std::int32_t>(counts.converted);
+        if (ws_.state.InType == "z_all" || ws_.state.InType == "z_zlo")
+            ws_.state.InCount = static_cast<std::int32_t>(counts.input);
+        if (kind != Conv::Eqsl) ShowCounts();
+        ws_.state.LastConv = toAdif ? 1 : 2;
+        ws_.state.InCheck = 0;
+        lblInfo_->setText(ConvCountText(ws_.state.ConvCount));
+        lblMsg_->setText(Q(msg::Finished()));
+        if (!report.empty()) {
+            // The records that were skipped or changed, for the viewer.
+            QStringList lines;
+            for (const auto& l : report.Lines()) lines << Q(l);
+            lblConv_->setToolTip(lines.join(QLatin1Char('\n')));
+        }
+    } else {
+        SetConvMessage(error, kRed);
+        lblMsg_->clear();
+    }
+    ProgressBar1_->reset();
+    if (toAdif) {
+        cmdH2L_->setEnabled(true);
+        cmdeqsl_->setEnabled(true);
+        toolbar_.value(U(u8"変換 H2L"))->setEnabled(true);
+        toolbar_.value(U(u8"eQSL"))->setEnabled(true);
+    } else {
+        cmdL2H_->setEnabled(true);
+        toolbar_.value(U(u8"変換 L2H"))->setEnabled(true);
+    }
+    SetDisplayEnables();
+    busy_ = false;
+}
+
+// --- tools ------------------------------------------------------------------------------
+
+void MainWindow::DownloadLeagueLists() {
+    if (!Guard()) return;
+    busy_ = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        const JarlDownloadResult r = tw::DownloadLeagueLists(MakeJarlDownloadJob(ws_));
+        SetConvMessage(Q(r.Label()), r.ok() ? QColor(0, 0, 255) : kRed);
+    } catch (const Error& e) {
+        SetConvMessage(LabelText(e.Describe()), kRed);
+    }
+    QApplication::restoreOverrideCursor();
+    busy_ = false;
+}
+
+void MainWindow::BuildLeagueMaster() {
+    if (!Guard()) return;
+    SetConvMessage(LabelText(sjis(u8"JCC , JCG , 区リストの作成は準備中です")), kRed);
+}
+
+void MainWindow::BuildDxccHlDat() {
+    if (!Guard()) return;
+    const auto file = prompts_.OpenFile(this, U(u8"cty.dat を開く"), U(u8"cty.dat|cty.dat;*.dat"));
+    if (!file) return;
+    busy_ = true;
+    try {
+        const CtyImportResult r = ImportCtyDat(*file, ws_.File("dxcc_hl.dat"));
+        SetConvMessage(U(u8"dxcc_hl.dat を作成しました。\nエンティティ数: ") + QString::number(r.entities), kGreen);
+    } catch (const Error& e) {
+        SetConvMessage(LabelText(e.Describe()), kRed);
+    }
+    busy_ = false;
+}
+
+}  // namespace tw::gui
+
+namespace tw::gui {
+
+void MainWindow::OpenZLogAll() {
+    if (!Guard()) return;
+    const auto file = AskInput(U(u8"zLog の *.all を開く"), U(u8"zLog の各種ﾌｧｲﾙ *.all |*.all"));
+    if (!file) return;
+    SetConvMessage(LabelText(sjis(u8"zLog ファイルの読み込みは準備中です")), kRed);
+}
+
+void MainWindow::OpenZLogZlo() {
+    if (!Guard()) return;
+    const auto file = AskInput(U(u8"zLog の *.zlo を開く"), U(u8"zLog の各種ﾌｧｲﾙ *.zlo |*.zlo"));
+    if (!file) return;
+    SetConvMessage(LabelText(sjis(u8"zLog ファイルの読み込みは準備中です")), kRed);
+}
+
+}  // namespace tw::gui

@@ -1,0 +1,39 @@
+// The one file that shows real modal dialogs.
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include "prompts.h"
+#include "qt_text.h"
+
+namespace tw::gui {
+
+QStringList QtPrompts::ToQtFilters(const QString& filter) {
+    QStringList out;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        out << parts[i] + QStringLiteral(" (") + patterns.trimmed() + QStringLiteral(")");
+    }
+    return out;
+}
+
+std::optional<std::filesystem::path> QtPrompts::OpenFile(QWidget* parent, const QString& title,
+                                                         const QString& filter) {
+    QFileDialog dlg(parent, title, lastFolder_);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setNameFilters(ToQtFilters(filter));
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
+    const QString chosen = dlg.selectedFiles().front();
+    lastFolder_ = QFileInfo(chosen).absolutePath();  // the next dialog starts where this one ended
+    return PathFromQ(chosen);
+}
+
+void QtPrompts::Message(QWidget* parent, Icon icon, const QString& title, const QString& text) {
+    QMessageBox box(icon == Icon::Critical ? QMessageBox::Critical : QMessageBox::Information, title, text,
+                    QMessageBox::Ok, parent);
+    box.exec();
+}
+
+}  // namespace tw::gui

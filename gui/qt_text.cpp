@@ -1,0 +1,31 @@
+#include "qt_text.h"
+
+#include <QFont>
+#include <QPalette>
+
+namespace tw::gui {
+
+void SetFore(QWidget* w, const QColor& c) {
+    QPalette p = w->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::WindowText, c);
+        p.setColor(group, QPalette::ButtonText, c);
+        p.setColor(group, QPalette::Text, c);
+    }
+    w->setPalette(p);
+}
+
+QColor Fore(const QWidget* w) { return w->palette().color(QPalette::Active, QPalette::WindowText); }
+
+int TwipsToPxX(const QWidget* w, int twips) { return qRound(twips * w->logicalDpiX() / 1440.0); }
+int TwipsToPxY(const QWidget* w, int twips) { return qRound(twips * w->logicalDpiY() / 1440.0); }
+
+QFont JapaneseFont(int pointSize) {
+    QFont f;
+    f.setFamilies({QStringLiteral("IPAGothic"), QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP"),
+                   QStringLiteral("MS Gothic"), QStringLiteral("Monospace")});
+    f.setPointSize(pointSize);
+    return f;
+}
+
+}  // namespace tw::gui

@@ -1,0 +1,21 @@
+#include "prompts.h"
+
+namespace tw::gui {
+
+std::optional<std::filesystem::path> ScriptedPrompts::OpenFile(QWidget*, const QString& title,
+                                                               const QString& filter) {
+    dialogs.push_back({title, filter});
+    if (files.empty()) {
+        unexpected.push_back(QStringLiteral("file dialog: ") + title);
+        return std::nullopt;
+    }
+    auto answer = files.front();
+    files.pop_front();
+    return answer;
+}
+
+void ScriptedPrompts::Message(QWidget*, Icon icon, const QString& title, const QString& text) {
+    messages.push_back({icon, title, text});
+}
+
+}  // namespace tw::gui

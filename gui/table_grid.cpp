@@ -1,0 +1,211 @@
+#include "table_grid.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+#include "app/ansi.h"
+#include "qt_text.h"
+
+namespace tw::gui {
+
+namespace {
+constexpr int kBytesRole = Qt::UserRole + 1;  // the CP932 bytes a cell was loaded with
+}
+
+TableGrid::TableGrid(const QStringList& headers, const std::vector<int>& widthsTwips, int numbered, QWidget* parent)
+    : QTableWidget(0, static_cast<int>(headers.size()), parent), numbered_(numbered) {
+    setHorizontalHeaderLabels(headers);
+    verticalHeader()->hide();
+    horizontalHeader()->setHighlightSections(false);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setTabKeyNavigation(false);
+    for (int c = 0; c < columnCount() && c < static_cast<int>(widthsTwips.size()); ++c)
+        setColumnWidth(c, TwipsToPxX(this, widthsTwips[static_cast<std::size_t>(c)]));
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+
+    edit_ = new QLineEdit(viewport());
+    edit_->setFrame(false);
+    QPalette p = edit_->palette();
+    p.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0x80));  // light yellow (&H80FFFF)
+    edit_->setPalette(p);
+    edit_->setAutoFillBackground(true);
+    edit_->hide();
+    edit_->installEventFilter(this);
+
+    connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int column, int, int) {
+        if (editing()) StoreEdit();
+        if (row >= 0 && column == 0 && columnCount() > 1) setCurrentCell(row, 1);
+    });
+    SetRows({});
+}
+
+QTableWidgetItem* TableGrid::ItemAt(int row, int column) {
+    QTableWidgetItem* it = item(row, column);
+    if (!it) {
+        it = new QTableWidgetItem();
+        setItem(row, column, it);
+    }
+    return it;
+}
+
+void TableGrid::SetRows(const std::vector<std::vector<std::string>>& rows) {
+    const int n = std::max(numbered_, static_cast<int>(rows.size()) + 1);
+    clearContents();
+    setRowCount(n);
+    for (int r = 0; r < n; ++r) {
+        auto* num = new QTableWidgetItem(r < numbered_ ? QString::number(r + 1) : QString());
+        num->setFlags(Qt::ItemIsEnabled);
+        num->setBackground(palette().button());
+        setItem(r, 0, num);
+        for (int c = 1; c < columnCount(); ++c) {
+            std::string bytes;
+            if (r < static_cast<int>(rows.size()) && c < static_cast<int>(rows[static_cast<std::size_t>(r)].size()))
+                bytes = rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+            auto* it = new QTableWidgetItem(Q(bytes));
+            it->setData(kBytesRole, QByteArray::fromStdString(bytes));
+            setItem(r, c, it);
+        }
+    }
+    setCurrentCell(0, columnCount() > 1 ? 1 : 0);
+}
+
+std::string TableGrid::CellBytes(int row, int column) const {
+    const QTableWidgetItem* it = item(row, column);
+    if (!it) return {};
+    const QByteArray orig = it->data(kBytesRole).toByteArray();
+    const std::string origBytes = orig.toStdString();
+    if (Q(origBytes) == it->text()) return origBytes;  // unchanged: keep the exact bytes
+    return ToCp932(it->text());
+}
+
+std::vector<std::vector<std::string>> TableGrid::Rows() const {
+    std::vector<std::vector<std::string>> out;
+    for (int r = 0; r < rowCount(); ++r) {
+        if (Trim(CellBytes(r, 1)).empty()) break;
+        std::vector<std::string> row(static_cast<std::size_t>(columnCount()));
+        row[0] = std::to_string(r + 1);
+        for (int c = 1; c < columnCount(); ++c) row[static_cast<std::size_t>(c)] = CellBytes(r, c);
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+void TableGrid::BeginEdit(const QString& initial) {
+    const int r = currentRow(), c = currentColumn();
+    if (r < 0 || c < 1) return;
+    editRow_ = r;
+    editColumn_ = c;
+    edit_->setGeometry(visualRect(model()->index(r, c)));
+    edit_->setText(initial);
+    edit_->setCursorPosition(static_cast<int>(initial.size()));
+    edit_->show();
+    edit_->setFocus();
+}
+
+void TableGrid::StoreEdit() {
+    if (!edit_->isVisible()) return;
+    edit_->hide();
+    if (editRow_ >= 0 && editColumn_ >= 1) ItemAt(editRow_, editColumn_)->setText(edit_->text());
+    editRow_ = editColumn_ = -1;
+}
+
+void TableGrid::CancelEdit() {
+    edit_->hide();
+    editRow_ = editColumn_ = -1;
+    setFocus();
+}
+
+void TableGrid::MoveNext() {
+    const int r = currentRow(), c = currentColumn();
+    if (c + 1 < columnCount()) setCurrentCell(r, c + 1);
+    else if (r + 1 < rowCount()) setCurrentCell(r + 1, 1);
+}
+
+void TableGrid::MoveRow(int delta) {
+    const int r = currentRow() + delta;
+    if (r >= 0 && r < rowCount()) setCurrentCell(r, currentColumn());
+}
+
+void TableGrid::keyPressEvent(QKeyEvent* e) {
+    const QString text = e->text();
+    switch (e->key()) {
+    case Qt::Key_F2:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        BeginEdit(currentItem() ? currentItem()->text() : QString());
+        return;
+    case Qt::Key_Tab:
+        MoveNext();
+        return;
+    case Qt::Key_Backtab: {
+        const int r = currentRow(), c = currentColumn();
+        if (c >= 2) setCurrentCell(r, c - 1);
+        else if (r >= 1) setCurrentCell(r - 1, columnCount() - 1);
+        return;
+    }
+    case Qt::Key_Escape:
+        return;
+    default:
+        break;
+    }
+    if (!text.isEmpty() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        const char16_t ch = text.at(0).unicode();
+        if (ch > 32 && ch != 127) {
+            BeginEdit(text);  // a printable key replaces the cell text
+            return;
+        }
+        if (ch == 32) {
+            BeginEdit(currentItem() ? currentItem()->text() : QString());
+            return;
+        }
+    }
+    QTableWidget::keyPressEvent(e);
+}
+
+void TableGrid::mouseDoubleClickEvent(QMouseEvent* e) {
+    QTableWidget::mouseDoubleClickEvent(e);
+    BeginEdit(currentItem() ? currentItem()->text() : QString());
+}
+
+void TableGrid::focusInEvent(QFocusEvent* e) {
+    StoreEdit();
+    QTableWidget::focusInEvent(e);
+}
+
+bool TableGrid::eventFilter(QObject* o, QEvent* e) {
+    if (o == edit_) {
+        if (e->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            switch (k->key()) {
+            case Qt::Key_Escape:
+                CancelEdit();
+                return true;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Tab:
+                StoreEdit();
+                setFocus();
+                MoveNext();
+                return true;
+            case Qt::Key_Up:
+                StoreEdit();
+                setFocus();
+                MoveRow(-1);
+                return true;
+            case Qt::Key_Down:
+                StoreEdit();
+                setFocus();
+                MoveRow(1);
+                return true;
+            default:
+                break;
+            }
+        } else if (e->type() == QEvent::FocusOut) {
+            StoreEdit();
+        }
+    }
+    return QTableWidget::eventFilter(o, e);
+}
+
+}  // namespace tw::gui
