@@ -327,7 +327,7 @@ void RemoveStageFiles(const std::filesystem::path& folder) {
 std::string ReadList(const std::filesystem::path& folder, const char* name) {
     const auto path = FindFileNoCase(folder, name);
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) throw Error(msg::JarlListMissing(name), path);
+    if (!std::filesystem::is_regular_file(path, ec)) throw Error(msg::JarlListMissing(name));
     return ReadFileBytes(path);
 }
 

@@ -1,0 +1,32 @@
+// jarl-download: fetches the league's city, county and ward lists into the
+// program folder (JCC_DL.txt, JCG_DL.txt, KU_DL.txt).
+#include <ostream>
+
+#include "app/codec.h"
+#include "cli.h"
+#include "refdata/jarl_download.h"
+
+namespace {
+
+int RunJarlDownload(cli::Context& ctx) {
+    auto url = ctx.args.TakeOption("--url");
+    // For tests against a server on this machine: plain http to 127.0.0.1,
+    // [::1] or localhost only. Every other address must be https.
+    const bool loopback = ctx.args.TakeFlag("--allow-loopback-http");
+    ctx.args.Positionals();
+    ctx.ApplySetOverrides();
+    tw::JarlDownloadJob job = tw::MakeJarlDownloadJob(ctx.ws);
+    if (url) job.baseUrl = *url;
+    job.http.allowLoopbackHttp = loopback;
+
+    const tw::JarlDownloadResult r = tw::DownloadLeagueLists(job);
+    for (const auto& f : r.files)
+        if (!f.ok) ctx.SayErr(std::string(f.list->downloadName) + ": " + f.reason + " (" + f.url + ")");
+    ctx.Say(r.Label());
+    return r.ok() ? cli::kExitOk : cli::kExitFailed;
+}
+
+}  // namespace
+
+TW_CLI_COMMAND("jarl-download", "[--url BASE] [--set KEY=VALUE]",
+               "download the league's JCC, JCG and ward lists (server: setting jarl_url)", RunJarlDownload);
