@@ -1,0 +1,56 @@
+// l2h: an ADIF file (Logger32, N1MM, ...) to a HAMLOG CSV file HAMLOG can import.
+#include <ostream>
+
+#include "adif_in/adif_open.h"
+#include "adif_in/adif_reader.h"
+#include "adif_in/l2h_convert.h"
+#include "app/codec.h"
+#include "app/conv_report.h"
+#include "app/messages.h"
+#include "app/platform.h"
+#include "cli.h"
+
+namespace cli {
+
+namespace {
+
+int RunL2hCommand(Context& ctx) {
+    const auto out = ctx.args.TakeOption("-o");
+    const auto encoding = ctx.args.TakeOption("--encoding");
+    const auto sets = ctx.args.TakeAll("--set");
+    const auto pos = ctx.args.Positionals();
+    if (pos.size() != 1) throw UsageError{"one INPUT file is needed"};
+    const std::filesystem::path input = tw::PathFromUtf8(pos[0]);
+    if (encoding) {
+        tw::AdifEncoding e;
+        if (!tw::ParseAdifEncoding(*encoding, e)) throw UsageError{"--encoding must be auto, cp932 or utf-8"};
+    }
+
+    // What the window's open command does (time option "変換なし"), then
+    // this run's settings.
+    tw::OpenAdif(ctx.ws, input);
+    if (out) ctx.ws.state.OutPath = tw::PathFromUtf8(*out);
+    for (const auto& s : sets) ctx.args = Args({"--set", s});
+    if (!sets.empty()) ctx.ApplySetOverrides();
+    if (encoding) ctx.ws.settings.input_encoding = *encoding;
+
+    tw::ConvReport report(input);
+    tw::RunL2h(ctx.ws, ctx.progress(), report);
+    ctx.PrintReport(report);
+
+    namespace msg = tw::msg;
+    ctx.Say(msg::InputCountPrefix() + std::to_string(ctx.ws.state.InCount) + msg::CountSuffix());
+    ctx.Say(msg::ConvCountPrefix() + std::to_string(ctx.ws.state.ConvCount) + msg::CountSuffix());
+    if (report.skipped())
+        ctx.Say(msg::SkippedCountPrefix() + std::to_string(report.skipped()) + msg::CountSuffix());
+    if (report.warnings())
+        ctx.Say(msg::WarningCountPrefix() + std::to_string(report.warnings()) + msg::CountSuffix());
+    return kExitOk;
+}
+
+}  // namespace
+
+}  // namespace cli
+
+TW_CLI_COMMAND("l2h", "[-o OUT] [--encoding auto|cp932|utf-8] [--set KEY=VALUE ...] INPUT",
+               "ADIF (Logger32, N1MM, ...) to a HAMLOG CSV file", cli::RunL2hCommand);

@@ -1,0 +1,328 @@
+#include "adif_in/l2h_convert.h"
+
+#include <cstdio>
+#include <initializer_list>
+
+#include "adif_out/date_time.h"
+#include "app/ansi.h"
+#include "app/error.h"
+#include "app/messages.h"
+#include "app/text_file.h"
+#include "app/workspace.h"
+#include "hamlog/hamlog_csv.h"
+#include "refdata/callsign.h"
+#include "refdata/ref_tables.h"
+#include "tables/conversion_tables.h"
+
+namespace tw {
+
+namespace fs = std::filesystem;
+
+L2hJob L2hJob::FromWorkspace(const Workspace& ws) {
+    const Settings& s = ws.settings;
+    L2hJob job;
+    job.input = ws.state.InPath;
+    job.output = ws.state.OutPath;
+    if (!ParseAdifEncoding(s.input_encoding, job.encoding)) job.encoding = AdifEncoding::Auto;
+    job.timeMode = s.Op_1;
+    job.check16 = s.Chk_16 == "1";
+    job.remarks.check9 = s.Chk_9 == 1;
+    job.remarks.option2 = s.Op_2;
+    job.remarks.check10 = s.Chk_10 == 1;
+    job.remarks.was_moji = s.was_moji;
+    job.inCount = ws.state.InCount;
+    return job;
+}
+
+namespace {
+
+// The parts joined by one space each (empty parts included), then trimmed at
+// both ends: empty parts inside leave their spaces.
+std::string J(std::initializer_list<const std::string*> parts) {
+    std::string out;
+    bool first = true;
+    for (const std::string* p : parts) {
+        if (!p) continue;  // a part that is left out altogether
+        if (!first) out += ' ';
+        out += *p;
+        first = false;
+    }
+    return Trim(out);
+}
+
+}  // namespace
+
+L2hRemarks ComposeL2hRemarks(const AdifQso& q, const L2hRemarkOptions& o) {
+    // Japanese stations get no zone texts.
+    std::string cqz = q.CQZ, ituz = q.ITUZ;
+    if (!Trim(q.JCG).empty() || !Trim(q.JCC).empty() || Trim(q.DXCC) == "339") cqz.clear(), ituz.clear();
+
+    const bool hasState = !q.STATE.empty();
+    const std::string w = o.was_moji + q.STATE;
+    const std::string* state = hasState ? (o.check10 ? &w : &q.STATE) : nullptr;
+
+    L2hRemarks r;
+    if (o.check9 && o.option2 == 1) {
+        r.Rmks1 = J({&q.QSL_VIA, &q.IOTA, &cqz, &ituz});
+        r.Rmks2 = o.check10 ? J({&q.CNTY, state}) : J({state, &q.CNTY});
+    } else if (o.check9) {
+        // "Ｒｍｋｓ １", and also "不特定" (or no choice): the state goes with the first remarks.
+        r.Rmks1 = J({&q.QSL_VIA, &q.IOTA, &cqz, &ituz, state});
+        r.Rmks2 = J({&q.CNTY});
+    } else {
+        r.Rmks1 = J({&q.QSL_VIA, &q.IOTA, &cqz, &ituz});
+        r.Rmks2 = J({&q.CNTY});
+    }
+
+    if (q.band_row) {
+        const std::string& m = q.band_memo;
+        if (q.band_place == "1") r.Rmks1 = J({&m, &r.Rmks1});
+        else if (q.band_place == "2") r.Rmks1 = J({&r.Rmks1, &m});
+        else if (q.band_place == "3") r.Rmks2 = J({&m, &r.Rmks2});
+        else if (q.band_place == "4") r.Rmks2 = J({&r.Rmks2, &m});
+    }
+    return r;
+}
+
+namespace {
+
+// 4 to 6 digits, optionally followed by one letter: the shape of a JCC, JCG
+// or ward code.
+bool LooksLikeCode(std::string_view s) {
+    std::size_t digits = 0;
+    while (digits < s.size() && s[digits] >= '0' && s[digits] <= '9') ++digits;
+    if (digits < 4 || digits > 6) return false;
+    if (digits == s.size()) return true;
+    if (digits + 1 != s.size()) return false;
+    const char c = s[digits];
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// Removes the power letters of a contest exchange (upper case, anywhere).
+std::string WithoutPowerLetters(std::string_view s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t n = CharBytesAt(s, i);
+        const char c = s[i];
+        if (!(n == 1 && (c == 'H' || c == 'M' || c == 'L' || c == 'P'))) out.append(s.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+// One of the columns with a byte width in HAMLOG's database.
+void FitWidth(std::string& value, const char* column, int width, std::int64_t record, ConvReport& report) {
+    if (AnsiLenB(value) <= width) return;
+    value = LeftBytesWhole(value, static_cast<std::size_t>(width));
+    report.Warn(record, msg::L2hFieldCut(column, width));
+}
+
+class StagingWriter {
+public:
+    explicit StagingWriter(const fs::path& file) : file_(file), f_(std::fopen(file.c_str(), "wb")) {
+        if (!f_) throw Error(msg::CannotWriteFile(), file);
+        buf_.reserve(kFlush + 4096);
+    }
+    ~StagingWriter() {
+        if (f_) std::fclose(f_);
+    }
+    std::string& buffer() { return buf_; }
+    void MaybeFlush() {
+        if (buf_.size() >= kFlush) Flush();
+    }
+    void Close() {
+        Flush();
+        const bool bad = std::fclose(f_) != 0;
+        f_ = nullptr;
+        if (bad) throw Error(msg::CannotWriteFile(), file_);
+    }
+
+private:
+    static constexpr std::size_t kFlush = 1 << 20;
+    void Flush() {
+        if (!buf_.empty() && std::fwrite(buf_.data(), 1, buf_.size(), f_) != buf_.size())
+            throw Error(msg::CannotWriteFile(), file_);
+        buf_.clear();
+    }
+    fs::path file_;
+    std::FILE* f_;
+    std::string buf_;
+};
+
+// The date column of a row written by this conversion: the text between the
+// third and the fourth double quote (values never hold a double quote).
+std::string_view DateColumn(std::string_view row) {
+    std::size_t q = 0;
+    std::size_t at[4];
+    for (std::size_t i = 0; i < row.size() && q < 4; ++i)
+        if (row[i] == '"') at[q++] = i;
+    if (q < 4) return {};
+    return row.substr(at[2] + 1, at[3] - at[2] - 1);
+}
+
+}  // namespace
+
+ConvCounts ConvertAdifToHamlogCsv(const L2hJob& job, const ConversionTables& tables, const RefTables& ref,
+                                  const MasterTable& l2hCty, Progress& progress, ConvReport& report) {
+    EnsureNotSameFile(job.input, job.output);
+    if (report.file().empty()) report.setFile(job.input);
+
+    AdifRecordReader reader(job.input, job.encoding);
+    fs::path folder = job.output.parent_path();
+    if (folder.empty()) folder = ".";
+    TempFile staging(folder, "csv_temp");
+    StagingWriter stage(staging.path());
+
+    const int timeMode = job.timeMode >= 0 && job.timeMode <= 3 ? job.timeMode : 0;  // no choice: as "変換なし"
+    progress.setMaximum(job.inCount + 4);
+    progress.setValue(0);
+
+    ConvCounts counts;
+    std::string text;
+    AdifQso q;
+    HamlogRecord row;
+    const std::string kJapanCode = "500A";
+    const std::string kJapanName = "Japan";
+    while (reader.Next(text)) {
+        const std::int64_t rec = reader.recordNumber();
+        ++counts.input;
+        if (reader.lastUnmappable() > 0)
+            report.Warn(rec, msg::AdifUnmappable(static_cast<long long>(reader.lastUnmappable())));
+        ParseAdifRecord(text, tables, q);
+        if (const std::string problem = AdifQsoProblem(q); !problem.empty()) {
+            report.Skip(rec, problem);
+            progress.setValue(counts.input);
+            continue;
+        }
+        const L2hRemarks remarks = ComposeL2hRemarks(q, job.remarks);
+
+        row.Clear();
+        row.Call = Trim(q.CALL);
+        const std::string dxcc = Trim(q.DXCC);
+        // A DXCC number other than Japan's makes the station foreign, whatever its call looks like.
+        const bool foreignByDxcc = !dxcc.empty() && dxcc != "339";
+        const bool ja = !foreignByDxcc && CheckJaStation(BaseCallsign(row.Call));
+
+        // The code the record was logged with: JCC (or the contest exchange)
+        // without its power letter, else JCG; only a text shaped like a code.
+        std::string code;
+        std::string logged;
+        if (!Trim(q.JCC).empty()) logged = WithoutPowerLetters(Trim(q.JCC));
+        else if (!Trim(q.JCG).empty()) logged = Trim(q.JCG);
+        if (!logged.empty()) {
+            if (LooksLikeCode(logged)) code = logged;
+            else if (ja) report.Warn(rec, msg::L2hCodeNotACode(logged));
+        }
+
+        std::string qth;
+        if (!ja) {
+            const CodeName cn = foreignByDxcc ? LookupL2hCty(l2hCty, dxcc)
+                                              : LookupDxccMaster(ref, AnalyseCallsign(ref, row.Call).dx_key);
+            code = cn.code;
+            qth = cn.name;
+        } else if (!code.empty()) {
+            const CodeName cn = LookupJccJcg(ref, code);
+            if (cn.code.empty()) {
+                // Not in the league list (which may be incomplete): keep the logged code.
+                report.Warn(rec, msg::L2hCodeNotListed(code));
+            } else {
+                code = cn.code;
+                qth = cn.name;
+            }
+        } else {
+            code = kJapanCode;
+            qth = kJapanName;
+        }
+
+        // Date, time and dx_flag by the time option.
+        const bool jst = timeMode == 1 || (timeMode == 3 && ja);
+        if (jst) {
+            const auto shifted = ShiftUtcToJstText(q.qso_date_slash, q.time_colon);
+            if (!shifted) {  // AdifQsoProblem has checked the moment; kept for safety
+                report.Skip(rec, msg::AdifBadDate(q.QSO_DATE));
+                progress.setValue(counts.input);
+                continue;
+            }
+            const std::string& st = shifted->stamp;  // yyyy/mm/dd hh:mm
+            row.Date = st.substr(2, 8);
+            row.Time = st.substr(11, 5) + "J";
+        } else {
+            row.Date = Mid(q.qso_date_slash, 3);
+            row.Time = Left(q.time_colon, 5) + "U";
+        }
+        row.dx_flag = jst && ja ? "0" : "8";
+
+        row.HisRST = q.RST_SENT;
+        row.MyRST = q.RST_RCVD;
+        row.Freq = q.FREQ;
+        row.Mode = q.MODE;
+        row.Code = code;
+        row.GL = q.GRIDSQUARE;
+
+        // QSL: route, sent mark, received mark; a manager makes the route "M".
+        std::string route = q.qsl_route;
+        if (!q.QSL_VIA.empty() && route == "J") route = "M";
+        auto one = [](const std::string& s) { return s.empty() || s == " " ? std::string(" ") : s; };
+        row.QSL = one(route) + one(q.qsl_sent_mark) + one(q.qsl_rcvd_mark);
+
+        row.Name = q.NAME;
+        if (!q.QTH.empty()) qth = q.QTH;
+        if (!job.check16) qth.clear();
+        row.QTH = qth;
+        row.Rmks1 = remarks.Rmks1;
+        row.Rmks2 = Trim(remarks.Rmks2);
+
+        FitWidth(row.HisRST, "HisRST", 3, rec, report);
+        FitWidth(row.MyRST, "MyRST", 3, rec, report);
+        FitWidth(row.Freq, "Freq", 7, rec, report);
+        FitWidth(row.Mode, "Mode", 4, rec, report);
+        FitWidth(row.GL, "GL", 6, rec, report);
+        FitWidth(row.Name, "Name", 12, rec, report);
+        FitWidth(row.QTH, "QTH", 28, rec, report);
+        FitWidth(row.Rmks1, "Rmks1", 54, rec, report);
+        FitWidth(row.Rmks2, "Rmks2", 54, rec, report);
+
+        if (AppendHamlogCsvRow(stage.buffer(), row) > 0) report.Warn(rec, msg::L2hQuoteReplaced());
+        stage.MaybeFlush();
+        progress.setValue(counts.input);
+    }
+    stage.Close();
+
+    // Filter pass: rows without a date do not reach the output.
+    progress.setMaximum(counts.input + 1);
+    progress.setValue(0);
+    OutputFile out(job.output);
+    {
+        LineReader lines(staging.path());
+        std::string line;
+        std::int64_t n = 0;
+        while (lines.Next(line)) {
+            progress.setValue(++n);
+            const std::string_view date = DateColumn(line);
+            if (Trim(date).empty() || date == "//") {
+                report.Skip(n, msg::L2hRowWithoutDate());
+                continue;
+            }
+            out.Write(line);
+            out.Write("\r\n");
+            ++counts.converted;
+        }
+    }
+    out.Commit();
+    progress.setValue(0);
+    if (counts.converted == 0) report.Note(msg::L2hNoQso());
+    return counts;
+}
+
+ConvCounts RunL2h(Workspace& ws, Progress& progress, ConvReport& report) {
+    const RefTables& ref = GetRefTables(ws);
+    const ConversionTables& tables = GetConversionTables(ws);
+    const MasterTable l2hCty = LoadL2hCty(ws.File("l2h_cty.mas"));
+    const L2hJob job = L2hJob::FromWorkspace(ws);
+    const ConvCounts counts = ConvertAdifToHamlogCsv(job, tables, ref, l2hCty, progress, report);
+    ws.state.ConvCount = static_cast<std::int32_t>(counts.converted);
+    ws.state.LastConv = 2;
+    return counts;
+}
+
+}  // namespace tw
