@@ -57,6 +57,7 @@ std::string UnmappableChars(long long count) {
 const std::string& CsvQuoteReplaced() { return sjis(u8"値の中の \" を ' に置き換えました"); }
 const std::string& SkippedCountPrefix() { return sjis(u8"読み飛ばし: "); }
 const std::string& WarningCountPrefix() { return sjis(u8"警告: "); }
+const std::string& NotAHamlogInput() { return sjis(u8"この入力ファイルは H -> L と eQSL の変換には使えません"); }
 
 // --- ADIF reader and L->H (adif_in/) -------------------------------------------
 const std::string& AdifNoCall() { return sjis(u8"CALL がありません"); }

@@ -41,6 +41,7 @@ std::string UnmappableChars(long long count);  // characters without a Shift-JIS
 const std::string& CsvQuoteReplaced();    // a double quote written as ' in a HAMLOG CSV value
 const std::string& SkippedCountPrefix();  // "読み飛ばし: "
 const std::string& WarningCountPrefix();  // "警告: "
+const std::string& NotAHamlogInput();     // H->L / eQSL asked for an input of another kind
 
 // --- ADIF reader and L->H (adif_in/) -------------------------------------------
 const std::string& AdifNoCall();          // "CALL がありません"

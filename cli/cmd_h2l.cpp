@@ -1,0 +1,64 @@
+// h2l: a HAMLOG log (Hamlog.hdb or HAMLOG CSV) to an ADIF file for Logger32.
+// The conversion of the eQSL command shares this frame (cmd_eqsl.cpp).
+#include <ostream>
+
+#include "adif_out/adif_dispatch.h"
+#include "app/codec.h"
+#include "app/conv_report.h"
+#include "app/error.h"
+#include "app/messages.h"
+#include "app/platform.h"
+#include "cli.h"
+#include "hamlog/input_open.h"
+
+namespace cli {
+
+// Shared by "h2l" and "eqsl": the open sequence of the input, the --set
+// overrides, the conversion, the counts and the per-record report.
+int RunHamlogToAdifCommand(Context& ctx, tw::AdifLayout layout) {
+    const auto type = ctx.args.TakeOption("--type");
+    const auto out = ctx.args.TakeOption("-o");
+    const auto sets = ctx.args.TakeAll("--set");
+    const auto pos = ctx.args.Positionals();
+    if (pos.size() != 1) throw UsageError{"one INPUT file is needed"};
+    const std::filesystem::path input = tw::PathFromUtf8(pos[0]);
+
+    std::string inType = type ? *type : tw::HamlogInputTypeOf(input);
+    if (inType.empty()) throw UsageError{"cannot tell the input type from the file name; give --type csv|hdb"};
+    if (inType != "csv" && inType != "hdb") throw UsageError{"--type must be csv or hdb"};
+
+    // What the window's open command does, then this run's settings.
+    const tw::InputOpenResult opened =
+        inType == "hdb" ? tw::OpenHamlogDb(ctx.ws, input) : tw::OpenHamlogCsv(ctx.ws, input);
+    if (!opened.accepted) throw tw::Error(opened.message, input);
+    if (out) ctx.ws.state.OutPath = tw::PathFromUtf8(*out);
+    std::vector<std::string> setArgs;
+    for (const auto& s : sets) {
+        setArgs.push_back("--set");
+        setArgs.push_back(s);
+    }
+    ctx.args = Args(std::move(setArgs));
+    ctx.ApplySetOverrides();
+
+    tw::ConvReport report(input);
+    tw::RunAdifConversion(ctx.ws, layout, ctx.progress(), report);
+    ctx.PrintReport(report);
+
+    namespace msg = tw::msg;
+    ctx.Say(msg::InputCountPrefix() + std::to_string(ctx.ws.state.InCount) + msg::CountSuffix());
+    ctx.Say(msg::ConvCountPrefix() + std::to_string(ctx.ws.state.ConvCount) + msg::CountSuffix());
+    if (report.skipped())
+        ctx.Say(msg::SkippedCountPrefix() + std::to_string(report.skipped()) + msg::CountSuffix());
+    if (report.warnings())
+        ctx.Say(msg::WarningCountPrefix() + std::to_string(report.warnings()) + msg::CountSuffix());
+    return kExitOk;
+}
+
+namespace {
+int RunH2l(Context& ctx) { return RunHamlogToAdifCommand(ctx, tw::AdifLayout::H2l); }
+}  // namespace
+
+}  // namespace cli
+
+TW_CLI_COMMAND("h2l", "[--type csv|hdb] [-o OUT] [--set KEY=VALUE ...] INPUT",
+               "HAMLOG log (Hamlog.hdb or HAMLOG CSV) to ADIF for Logger32", cli::RunH2l);

@@ -1,0 +1,427 @@
+#include "adif_out/field_mapping.h"
+
+#include <cmath>
+
+#include "adif_out/date_time.h"
+#include "app/ansi.h"
+#include "app/codec.h"
+#include "app/settings.h"
+#include "refdata/callsign.h"
+#include "tables/conversion_tables.h"
+
+namespace tw {
+
+namespace {
+
+bool IsAsciiUpper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
+bool IsAsciiLetter(unsigned char c) { return IsAsciiUpper(c) || (c >= 'a' && c <= 'z'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// "hh:mm" followed by at most a zone letter or more text: the HAMLOG time form.
+bool IsHamlogTime(std::string_view t) {
+    if (t.size() < 5 || t[2] != ':') return false;
+    if (!IsDigit(t[0]) || !IsDigit(t[1]) || !IsDigit(t[3]) || !IsDigit(t[4])) return false;
+    const int h = (t[0] - '0') * 10 + (t[1] - '0');
+    const int m = (t[3] - '0') * 10 + (t[4] - '0');
+    return h <= 23 && m <= 59;
+}
+
+bool HasGSuffix(std::string_view f) { return !f.empty() && (f.back() == 'G' || f.back() == 'g'); }
+
+// Bands of ADIF whose edges hold frequencies the whole-MHz rows below leave
+// without a band (MHz, inclusive).
+struct BandEdge {
+    double low, high;
+    const char* band;
+};
+constexpr BandEdge kExtraBands[] = {
+    {0.1357, 0.1378, "2190M"}, {0.472, 0.479, "630M"},     {0.501, 0.504, "560M"},
+    {5.06, 5.45, "60M"},       {902, 928, "33CM"},         {3300, 3500, "9CM"},
+    {10000, 10500, "3CM"},     {24000, 24250, "1.25CM"},   {47000, 47200, "6MM"},
+    {75500, 81000, "4MM"},     {119980, 123000, "2.5MM"},  {134000, 149000, "2MM"},
+    {241000, 250000, "1MM"},
+};
+
+struct WholeMhzBand {
+    double low, high;
+    const char* band;
+};
+constexpr WholeMhzBand kBandRows[] = {
+    {1, 2, "160M"},       {3, 4, "80M"},         {7, 8, "40M"},         {10, 11, "30M"},
+    {14, 15, "20M"},      {18, 19, "17M"},       {21, 22, "15M"},       {24, 25, "12M"},
+    {28, 30, "10M"},      {50, 54, "6M"},        {144, 146, "2M"},      {430, 440, "70CM"},
+    {1200, 1300, "23CM"}, {2300, 2450, "13CM"},  {5600, 5850, "6CM"},   {10000, 10250, "3CM"},
+};
+
+}  // namespace
+
+MappingOptions MappingOptionsFrom(const Settings& s) {
+    MappingOptions o;
+    o.check1 = s.Chk_1 == 1;
+    o.check2 = s.Chk_2 == 1;
+    o.check3 = s.Chk_3 == 1;
+    o.check4 = s.Chk_4 == 1;
+    o.check5 = s.Chk_5 == 1;
+    o.check6 = s.Chk_6 == 1;
+    o.check7 = s.Chk_7 == 1;
+    o.check8 = s.Chk_8 == 1;
+    o.check9 = s.Chk_9 == 1;
+    o.check10 = s.Chk_10 == 1;
+    o.check11 = s.Chk_11 == 1;
+    o.check14 = s.Chk_14 == 1;
+    o.check16 = s.Chk_16 == "1";
+    o.option2 = s.Op_2;
+    o.wasMoji = Trim(s.was_moji);
+    return o;
+}
+
+MappingTables PrepareMappingTables(const ConversionTables& t) {
+    MappingTables m;
+    for (std::size_t k = 0; k < m.band.size() && k < t.band.size(); ++k) {
+        m.band[k].adif = t.band[k][1];
+        m.band[k].csvUpper = UCase(t.band[k][2]);
+        m.band[k].memoUpper = UCase(t.band[k][3]);
+        m.band[k].placement = t.band[k][4];
+    }
+    for (std::size_t k = 0; k < m.mode.size() && k < t.mode.size(); ++k) {
+        m.mode[k].adif = t.mode[k][1];
+        m.mode[k].csvUpper = UCase(t.mode[k][2]);
+    }
+    return m;
+}
+
+const std::vector<std::string>& UsStateList() {
+    static const std::vector<std::string> list =
+        Split(std::string("AL,AR,AZ,CA,CO,CT,DE,FL,GA,IA,ID,IL,IN,KS,KY,LA,MA,MD,ME,MI,MN,MO,MS,") +
+                  "MT,NC,ND,NE,NH,NJ,NM,NY,NV,OH,OK,OR,PA,RI,SC,SD,TN,TX,UT,VA,VT,WA,WI,WV,WY",
+              ",");
+    return list;
+}
+
+void PrepareRemarks(WorkingValues& w) {
+    w.Rmks1Upper = UCase(w.rec.Rmks1);
+    w.Rmks2Upper = UCase(w.rec.Rmks2);
+    w.RemarksUpper = Trim(w.Rmks1Upper + "  " + w.Rmks2Upper);
+    w.StateText1 = w.rec.Rmks1;
+    w.StateText2 = w.rec.Rmks2;
+    w.DxMarkerSum = InStr(w.rec.Rmks2, "$DX") + InStr(w.rec.Rmks1, "$DX");
+}
+
+void SelectRemarks(WorkingValues& w, const MappingOptions& o) {
+    if (!(o.check1 && (o.check5 || !HasDoubleByteChar(w.rec.Rmks1)))) w.rec.Rmks1.clear();
+    if (!(o.check2 && (o.check6 || !HasDoubleByteChar(w.rec.Rmks2)))) w.rec.Rmks2.clear();
+}
+
+std::string JoinRemarks(const WorkingValues& w) { return Trim(w.rec.Rmks1 + "  " + w.rec.Rmks2); }
+
+std::string FinishCommentText(std::string_view joined, const WorkingValues& w, bool check14) {
+    std::string c = Trim(Replace(joined, "$DX", ""));
+    if (check14 && w.DxMarkerSum == 1) c += "$DX";
+    return c;
+}
+
+std::string ExtractIota(std::string_view rmks1, std::string_view rmks2) {
+    static const char* const kPrefixes[] = {"EU-", "AF-", "AN-", "AS-", "NA-", "OC-", "SA-"};
+    std::string iota;
+    for (const char* p : kPrefixes) {
+        if (const auto k = InStr(rmks1, p); k > 0) iota = Trim(Mid(rmks1, k, 6));
+        if (const auto k = InStr(rmks2, p); k > 0) iota = Trim(Mid(rmks2, k, 6));
+    }
+    return iota;
+}
+
+std::string FreqIntOf(std::string_view freq) {
+    const auto dot = freq.find('.');
+    return std::string(dot == std::string_view::npos ? freq : freq.substr(0, dot));
+}
+
+std::string FreqInMhz(std::string_view freq) {
+    const std::string f = Trim(freq);
+    if (!HasGSuffix(f)) return f;
+    const std::string_view num(f.data(), f.size() - 1);
+    const auto dot = num.find('.');
+    std::string whole(num.substr(0, dot == std::string_view::npos ? num.size() : dot));
+    std::string frac(dot == std::string_view::npos ? std::string_view() : num.substr(dot + 1));
+    if (whole.empty() && frac.empty()) return f;
+    for (char c : whole)
+        if (!IsDigit(c)) return f;
+    for (char c : frac)
+        if (!IsDigit(c)) return f;
+    while (frac.size() < 3) frac.push_back('0');
+    whole += frac.substr(0, 3);
+    frac.erase(0, 3);
+    while (!frac.empty() && frac.back() == '0') frac.pop_back();
+    const auto nz = whole.find_first_not_of('0');
+    whole = (nz == std::string::npos) ? "0" : whole.substr(nz);
+    return frac.empty() ? whole : whole + "." + frac;
+}
+
+std::string BandOfFrequency(std::string_view freqText) {
+    const std::string freq = Trim(freqText);
+    double v, f;
+    if (HasGSuffix(freq)) {
+        f = Val(std::string_view(freq).substr(0, freq.size() - 1)) * 1000.0;
+        v = std::floor(f + 1e-9);
+    } else {
+        v = Val(FreqIntOf(freq));
+        f = Val(freq);
+    }
+    for (const auto& r : kBandRows)
+        if (v >= r.low && v <= r.high) return r.band;
+    for (const auto& e : kExtraBands)
+        if (f >= e.low - 1e-9 && f <= e.high + 1e-9) return e.band;
+    return {};
+}
+
+void DeriveAdifBand(WorkingValues& w, const MappingTables& t) {
+    w.out.BandFromMemo = false;
+    if (InStr(w.Rmks1Upper, "BAND=") > 0 || InStr(w.Rmks2Upper, "BAND=") > 0) {
+        const std::string fi = Trim(w.FreqInt);
+        for (const auto& row : t.band) {
+            if (row.csvUpper != fi) continue;
+            const std::string memo = "BAND=" + row.memoUpper;
+            const std::string& where = (row.placement == "1") ? w.Rmks1Upper : w.Rmks2Upper;
+            if (InStr(where, memo) > 0) {
+                w.out.Band = row.adif;
+                w.out.BandFromMemo = true;
+                return;
+            }
+            break;  // only the first row with this frequency is considered
+        }
+    }
+    w.out.Band = BandOfFrequency(w.rec.Freq);
+}
+
+std::string MapCsvModeToAdif(std::string_view mode, const MappingTables& t) {
+    std::string m(mode);
+    std::string key = UCase(Trim(m));
+    for (const auto& row : t.mode) {
+        if (row.csvUpper == key) {
+            m = row.adif;
+            key = UCase(Trim(m));
+        }
+    }
+    return m;
+}
+
+std::string MapZlogMode(std::string_view mode) {
+    if (mode == "STV" || mode == "SST") return "SSTV";
+    if (mode == "RTY" || mode == "TTY" || mode == "RTT") return "RTTY";
+    if (mode == "PSK" || mode == "PS3") return "PSK31";
+    return std::string(mode);
+}
+
+void SplitJccJcg(std::string_view code, std::string& jcc, std::string& jcg) {
+    jcc.clear();
+    jcg.clear();
+    if (Val(Left(code, 1)) < 5) {
+        if (AnsiLenB(code) == 4) jcc = std::string(code);
+        if (AnsiLenB(code) > 4) jcg = std::string(code);
+    }
+}
+
+std::string LookupHamlogCodeDxcc(std::string_view code, const RefTables& ref) {
+    const std::string key = Left(std::string(code) + "      ", 6);
+    const auto hit = LookupH2lCty(ref, Trim(key));
+    std::string dxcc = hit ? Trim(*hit) : std::string("0");
+    if (dxcc == "0" && Val(Left(code, 3)) <= 500) dxcc = "339";
+    if (dxcc.empty()) dxcc = "0";
+    return dxcc;
+}
+
+std::string ExtractQslManager(std::string_view remarksUpper) {
+    const auto p = InStr(remarksUpper, "@");
+    std::string v = Trim(Mid(remarksUpper, p + 1, 10));
+    if (const auto sp = InStr(v, " "); sp > 0) v = Left(v, sp - 1);
+    return v;
+}
+
+void ConvertQslColumn(WorkingValues& w) {
+    std::string q = w.rec.QSL;
+    while (Len(q) < 3) q.push_back(' ');
+    w.Route = Mid(q, 1, 1);
+    w.SentMark = Mid(q, 2, 1);
+    w.RcvdMark = Mid(q, 3, 1);
+    w.out.QslSent = Trim(w.SentMark).empty() ? "N" : "Y";
+    w.out.QslRcvd = Trim(w.RcvdMark).empty() ? "N" : "Y";
+    w.out.QslVia = (w.Route == "M") ? ExtractQslManager(w.RemarksUpper) : std::string();
+}
+
+std::string SelectOpName(std::string_view name, bool check8) {
+    if (!check8 || HasDoubleByteChar(name)) return {};
+    return Trim(name);
+}
+
+namespace {
+
+bool AcceptState(std::string_view cand, std::string_view dxPrefix) {
+    if (dxPrefix == "KH6") return cand == "HI";
+    if (dxPrefix == "KL") return cand == "AK";
+    for (const auto& s : UsStateList())
+        if (cand == s) return true;
+    return false;
+}
+
+}  // namespace
+
+std::string StateMarkerSearch(std::string_view text, std::string_view wasMoji, std::string_view dxPrefix) {
+    if (wasMoji.empty()) return {};  // no marker to look for
+    std::string t = UCase(text);
+    const std::string& ideoSpace = sjis(u8"　");
+    for (int k = 0; k < 6; ++k) {
+        t = Replace(t, ideoSpace, " ");
+        t = Replace(t, "  ", " ");
+    }
+    t = Trim(t);
+    const auto p = InStrB(t, wasMoji);
+    if (p <= 0) return {};
+    std::string cand = AnsiMidB(t, p, AnsiLenB(wasMoji) + 3);
+    cand = Left(Trim(Replace(cand, wasMoji, "")), 2);
+    return AcceptState(cand, dxPrefix) ? cand : std::string();
+}
+
+std::string StateFreeSearch(std::string_view text, std::string_view dxPrefix) {
+    // Two ASCII letters framed by non-letters (or the ends of the text),
+    // visited character by character so a trail byte is never a letter.
+    const std::string t = " " + UCase(text) + "   ";
+    std::string found;
+    const std::size_t n = t.size();
+    std::size_t i = 0;
+    bool prevLetter = false;
+    while (i + 2 < n) {  // positions 1 .. byte length - 2
+        const std::size_t w = CharBytesAt(t, i);
+        const auto c0 = static_cast<unsigned char>(t[i]);
+        if (w == 1 && !prevLetter && IsAsciiLetter(c0) && i + 1 < n) {
+            const auto c1 = static_cast<unsigned char>(t[i + 1]);
+            const bool after = (i + 2 < n) && CharBytesAt(t, i + 2) == 1 &&
+                               IsAsciiLetter(static_cast<unsigned char>(t[i + 2]));
+            if (IsAsciiLetter(c1) && !after) {
+                const std::string cand = t.substr(i, 2);
+                if (AcceptState(cand, dxPrefix)) found = cand;
+            }
+        }
+        prevLetter = (w == 1 && IsAsciiLetter(c0));
+        i += w;
+    }
+    return found;
+}
+
+std::string ExtractUsState(const WorkingValues& w, const MappingOptions& o) {
+    if (!o.check9) return {};
+    const std::string& p = w.DxPrefix;
+    if (p != "W" && p != "K" && p != "KH6" && p != "KL") return {};
+    std::string state;
+    auto search = [&](const std::string& text) {
+        std::string r;
+        if (o.check10) {
+            r = StateMarkerSearch(text, o.wasMoji, p);
+        } else if (o.check11) {
+            r = StateMarkerSearch(text, o.wasMoji, p);
+            if (std::string f = StateFreeSearch(text, p); !f.empty()) r = f;
+        } else {
+            r = StateFreeSearch(text, p);
+        }
+        if (!r.empty()) state = r;
+    };
+    if (o.option2 == 0 || o.option2 == 2) search(w.StateText1);
+    if (o.option2 == 1 || o.option2 == 2) search(w.StateText2);
+    return state;
+}
+
+bool PassesRecordFilter(std::string_view code, std::string_view time, const MappingOptions& o) {
+    if (o.check4) return Val(Left(code, 3)) > 500;
+    if (o.check3) return InStr(time, "U") > 0;
+    return true;
+}
+
+MapOutcome MapRecordToAdif(const HamlogRecord& rec, std::string_view callOut, RecordSource source,
+                           AdifLayout layout, const MapContext& ctx, AdifOutRecord& out) {
+    const MappingOptions& o = ctx.options;
+    WorkingValues w;
+    w.rec = rec;
+    w.CallOut = std::string(callOut);
+    out.Clear();
+
+    if (!ParseHamlogDate(rec.Date) || !IsHamlogTime(rec.Time)) return MapOutcome::BadDateTime;
+
+    PrepareRemarks(w);
+    SplitJccJcg(w.rec.Code, w.out.Jcc, w.out.Jcg);
+    ConvertQslColumn(w);  // the split; QslVia is taken again below from the same remarks
+
+    // Date and time forms: yymmdd and hhmm + zone for CSV and zLog rows; the
+    // database keeps "yy/mm/dd" and "hh:mm" + zone (the writer removes "/" and ":").
+    if (source == RecordSource::HamlogDb) {
+        w.DateText = w.rec.Date;
+        w.TimeText = w.rec.Time;
+    } else {
+        w.DateText = Mid(w.rec.Date, 1, 2) + Mid(w.rec.Date, 4, 2) + Mid(w.rec.Date, 7, 2);
+        w.TimeText = Mid(w.rec.Time, 1, 2) + Right(w.rec.Time, 3);
+    }
+    w.rec.Freq = Trim(w.rec.Freq);
+
+    if (layout == AdifLayout::H2l) {
+        SelectRemarks(w, o);
+        const std::string joined = JoinRemarks(w);
+        w.out.Iota = ExtractIota(w.rec.Rmks1, w.rec.Rmks2);
+        if (ctx.ref) {
+            const CallAnalysis a = AnalyseCallsign(*ctx.ref, w.CallOut);
+            w.DxPrefix = Trim(a.dx_key);
+            w.MasterName = LookupDxccMaster(*ctx.ref, a.dx_key).name;
+        }
+        w.out.Comment = FinishCommentText(joined, w, o.check14);
+    } else if (source == RecordSource::HamlogCsv) {
+        // The eQSL CSV loop drops a remark with a double-byte character whatever
+        // the check boxes say, and marks a portable call with Check7.
+        if (HasDoubleByteChar(w.rec.Rmks1)) w.rec.Rmks1.clear();
+        if (HasDoubleByteChar(w.rec.Rmks2)) w.rec.Rmks2.clear();
+        std::string c = JoinRemarks(w);
+        if (o.check7 && InStr(w.CallOut, "/") > 0) c = "UR " + w.CallOut + " " + c;
+        w.out.Comment = Trim(Replace(c, "$DX", ""));
+    } else {
+        SelectRemarks(w, o);
+        w.out.Comment = FinishCommentText(JoinRemarks(w), w, o.check14);
+    }
+
+    w.FreqInt = FreqIntOf(w.rec.Freq);
+    if (!w.rec.Freq.empty() && w.rec.Freq.back() == '.')
+        w.rec.Freq = (source == RecordSource::Zlog) ? Trim(w.FreqInt) : w.FreqInt;
+    DeriveAdifBand(w, ctx.tables);
+    w.out.Mode = (source == RecordSource::Zlog) ? MapZlogMode(w.rec.Mode) : MapCsvModeToAdif(w.rec.Mode, ctx.tables);
+
+    w.DateText = CenturyPrefix(Left(w.DateText, 2)) + w.DateText;
+
+    if (layout == AdifLayout::H2l) {
+        if (source != RecordSource::Zlog && !Trim(w.rec.Code).empty() && ctx.ref)
+            w.out.DxccCode = LookupHamlogCodeDxcc(w.rec.Code, *ctx.ref);
+        w.out.OpName = SelectOpName(w.rec.Name, o.check8);
+        w.out.State = ExtractUsState(w, o);
+        if (o.check16) {
+            if (source == RecordSource::Zlog) {
+                w.out.QthOut = Trim(w.MasterName);
+            } else {
+                w.out.QthOut = Trim(w.rec.QTH);
+                if (w.out.QthOut.empty()) w.out.QthOut = Trim(w.MasterName);
+            }
+        }
+        w.out.MyRst = w.rec.MyRST;
+        w.out.Grid = w.rec.GL;
+    } else {
+        w.out.QslVia.clear();
+        w.out.QslSent = "N";
+        w.out.QslRcvd = "N";
+        w.out.Iota.clear();
+    }
+
+    if (!PassesRecordFilter(w.rec.Code, w.TimeText, o)) return MapOutcome::Filtered;
+
+    w.out.CallOut = w.CallOut;
+    w.out.QsoDate = w.DateText;
+    w.out.TimeOn = w.TimeText;
+    w.out.HisRst = w.rec.HisRST;
+    w.out.Freq = FreqInMhz(w.rec.Freq);
+    out = std::move(w.out);
+    if (!PrepareAdifDateTime(out, ctx.timeMode)) return MapOutcome::BadDateTime;
+    return MapOutcome::Write;
+}
+
+}  // namespace tw

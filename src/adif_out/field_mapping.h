@@ -1,0 +1,117 @@
+// From a HAMLOG QSO (a CSV row, a database record, or a row of the zLog
+// intermediate file) to the ADIF output record: remarks, comment, IOTA, band,
+// mode, JCC/JCG, DXCC number, QSL fields, name, QTH and US state.
+//
+// The procedures work on the working values of one record; MapRecordToAdif
+// runs them in the order each conversion uses.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "adif_out/adif_writer.h"
+#include "hamlog/hamlog_csv.h"
+
+namespace tw {
+
+struct ConversionTables;
+struct RefTables;
+struct Settings;
+
+// Where a record comes from; the conversions differ slightly by source.
+enum class RecordSource { HamlogCsv, HamlogDb, Zlog };
+// Which ADIF layout is written.
+enum class AdifLayout { H2l, Eqsl };
+
+// The check boxes and options the mapping reads (a snapshot of the settings).
+struct MappingOptions {
+    bool check1 = false, check2 = false, check3 = false, check4 = false, check5 = false, check6 = false,
+         check7 = false, check8 = false, check9 = false, check10 = false, check11 = false, check14 = false,
+         check16 = false;
+    int option2 = 0;       // state source: 0 Rmks1, 1 Rmks2, 2 both
+    std::string wasMoji;   // state marker, trimmed
+};
+MappingOptions MappingOptionsFrom(const Settings& s);
+
+// The band and mode tables in the form the mapping walks them (the first 20
+// band rows and 30 mode rows, unfilled rows empty, columns upper-cased once).
+struct MappingTables {
+    struct Band {
+        std::string adif, csvUpper, memoUpper, placement;
+    };
+    struct Mode {
+        std::string adif, csvUpper;
+    };
+    std::array<Band, 20> band;
+    std::array<Mode, 30> mode;
+};
+MappingTables PrepareMappingTables(const ConversionTables& t);
+
+// The 48 state abbreviations accepted by the state search.
+const std::vector<std::string>& UsStateList();
+
+// The working values of one record.
+struct WorkingValues {
+    HamlogRecord rec;  // the 14 values (remarks may be emptied by SelectRemarks)
+    std::string CallOut;
+    std::string Rmks1Upper, Rmks2Upper, RemarksUpper, StateText1, StateText2;
+    std::int32_t DxMarkerSum = 0;
+    std::string FreqInt;
+    std::string DxPrefix, MasterName;
+    std::string Route, SentMark, RcvdMark;
+    std::string DateText, TimeText;  // the date and time forms on their way to the writer
+    AdifOutRecord out;
+};
+
+void PrepareRemarks(WorkingValues& w);
+void SelectRemarks(WorkingValues& w, const MappingOptions& o);
+// Step 1 of the comment: Rmks1, two spaces, Rmks2, trimmed.
+std::string JoinRemarks(const WorkingValues& w);
+// Steps 2 and 3: "$DX" removed, trimmed, then "$DX" appended when Check14 is
+// checked and DxMarkerSum is exactly 1.
+std::string FinishCommentText(std::string_view joined, const WorkingValues& w, bool check14);
+std::string ExtractIota(std::string_view rmks1, std::string_view rmks2);
+// FreqInt: the part of Freq before its first "." (a "G" suffix stays).
+std::string FreqIntOf(std::string_view freq);
+// The band of a frequency text: the band memo first, then the frequency rule.
+void DeriveAdifBand(WorkingValues& w, const MappingTables& t);
+// The band of a frequency by the frequency rule alone (Freq as logged, MHz,
+// or GHz with a "G" suffix); empty when none.
+std::string BandOfFrequency(std::string_view freq);
+// FREQ in MHz: a "G" (GHz) value is written in MHz ("10G" -> "10000").
+std::string FreqInMhz(std::string_view freq);
+std::string MapCsvModeToAdif(std::string_view mode, const MappingTables& t);
+// The zLog loop's mode rule.
+std::string MapZlogMode(std::string_view mode);
+void SplitJccJcg(std::string_view code, std::string& jcc, std::string& jcg);
+std::string LookupHamlogCodeDxcc(std::string_view code, const RefTables& ref);
+void ConvertQslColumn(WorkingValues& w);  // route, marks, QslSent, QslRcvd, QslVia
+std::string ExtractQslManager(std::string_view remarksUpper);
+std::string SelectOpName(std::string_view name, bool check8);
+std::string ExtractUsState(const WorkingValues& w, const MappingOptions& o);
+// The two searches of one source text; empty when nothing is accepted.
+std::string StateMarkerSearch(std::string_view text, std::string_view wasMoji, std::string_view dxPrefix);
+std::string StateFreeSearch(std::string_view text, std::string_view dxPrefix);
+// The record filter of Check4 / Check3 (true: the record is written).
+bool PassesRecordFilter(std::string_view code, std::string_view time, const MappingOptions& o);
+
+// What the mapping of one record gives.
+enum class MapOutcome { Write, Filtered, BadDateTime };
+
+struct MapContext {
+    const MappingOptions& options;
+    const MappingTables& tables;
+    const RefTables* ref;   // needed by the H->L layout (callsign, DXCC); may be null for eQSL
+    std::string_view timeMode;  // "ALL_U" moves JST records to UTC
+};
+
+// Maps one record (its 14 values and the call as logged) to `out`, ready for
+// the writer of `layout`: the date and time are prepared, so a BadDateTime
+// outcome means the record must not be written.
+MapOutcome MapRecordToAdif(const HamlogRecord& rec, std::string_view callOut, RecordSource source,
+                           AdifLayout layout, const MapContext& ctx, AdifOutRecord& out);
+
+}  // namespace tw
