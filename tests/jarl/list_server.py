@@ -1,0 +1,88 @@
+"""A small HTTP server on 127.0.0.1 for the league list download tests.
+
+usage: list_server.py ROOT PORTFILE
+
+Serves the files under ROOT. The first path segment may pick a behaviour:
+  /slow/...        waits 3 seconds, then serves the file
+  /big/...         a 200 answer with a 2 MB body and its Content-Length
+  /bigstream/...   a 200 answer streaming 2 MB without Content-Length
+  /html/...        a 200 answer with an HTML maintenance page
+  /redirect/...    302 to the same path without "/redirect"
+  /nojcg/...       404 for jcg-list.txt, the other files as usual
+Writes the port it listens on to PORTFILE and stops when its standard input closes.
+"""
+import http.server
+import os
+import sys
+import threading
+import time
+
+ROOT = sys.argv[1]
+PORTFILE = sys.argv[2]
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def send_bytes(self, status, body, headers=()):
+        self.send_response(status)
+        for k, v in headers:
+            self.send_header(k, v)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def serve_file(self, path):
+        full = os.path.normpath(os.path.join(ROOT, path.lstrip("/")))
+        if not full.startswith(os.path.normpath(ROOT)) or not os.path.isfile(full):
+            self.send_bytes(404, b"not found")
+            return
+        with open(full, "rb") as f:
+            self.send_bytes(200, f.read(), [("Content-Type", "text/plain")])
+
+    def do_GET(self):
+        parts = self.path.split("/", 2)
+        mode = parts[1] if len(parts) > 1 else ""
+        rest = "/" + parts[2] if len(parts) > 2 else "/"
+        if mode == "slow":
+            time.sleep(3)
+            self.serve_file(rest)
+        elif mode == "big":
+            self.send_bytes(200, b"x" * (2 << 20))
+        elif mode == "bigstream":
+            self.protocol_version = "HTTP/1.0"
+            self.send_response(200)
+            self.send_header("Connection", "close")
+            self.end_headers()
+            try:
+                for _ in range(32):
+                    self.wfile.write(b"y" * 65536)
+            except (BrokenPipeError, ConnectionResetError):
+                pass
+            self.close_connection = True
+        elif mode == "html":
+            self.send_bytes(200, b"<html><body>maintenance</body></html>", [("Content-Type", "text/html")])
+        elif mode == "redirect":
+            host = self.headers.get("Host")
+            self.send_bytes(302, b"", [("Location", "http://%s%s" % (host, rest))])
+        elif mode == "nojcg":
+            if rest.endswith("jcg-list.txt"):
+                self.send_bytes(404, b"not found")
+            else:
+                self.serve_file(rest)
+        else:
+            self.serve_file(self.path)
+
+
+server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+server.daemon_threads = True
+threading.Thread(target=server.serve_forever, daemon=True).start()
+tmp = PORTFILE + ".tmp"
+with open(tmp, "w") as f:
+    f.write(str(server.server_address[1]))
+os.replace(tmp, PORTFILE)
+sys.stdin.read()  # until the test closes the pipe
+server.shutdown()
