@@ -597,6 +597,7 @@ void MainWindow::FormLoad() {
     if (ws_.settings.Chk_13 == 1) {
         DownloadLeagueLists();
         Log(u8"     mnuJARL_Download_Click");
+        CheckLeagueListsAtStart();
         Log(u8"     Make_JCC_JCG_chk_1st");
     }
     Log(u8"         Form_Load()  OK");

@@ -19,6 +19,7 @@
 
 #include "app/run_log.h"
 #include "app/workspace.h"
+#include "zlog/zlog_open.h"
 
 namespace tw::gui {
 
@@ -125,7 +126,8 @@ private:
     std::optional<std::filesystem::path> AskInput(const QString& title, const QString& filter);
     void OpenFailed(const ConvState& previous, const QString& text);
     void AfterHamlogOpen(const char8_t* conv, bool accepted);
-    void AfterZlogOpen(bool accepted, const QString& kind);
+    void FinishZlogOpen(const ZlogOpenResult& r, const QString& kind);
+    void CheckLeagueListsAtStart();
     void RunConversion(Conv kind);
     bool Guard();  // false while a command runs
 

@@ -16,6 +16,9 @@
 #include "refdata/cty_import.h"
 #include "refdata/jarl_download.h"
 #include "refdata/ref_tables.h"
+#include "refdata/jarl_build.h"
+#include "refdata/jarl_check.h"
+#include "zlog/zlog_open.h"
 
 namespace tw::gui {
 
@@ -128,28 +131,6 @@ void MainWindow::OpenAdif() {
     ApplyTimeMode();
 }
 
-void MainWindow::AfterZlogOpen(bool accepted, const QString& kind) {
-    ShowFileLabels();
-    if (!accepted) return;
-    SetConvEnables(true, false);
-    cmdH2L_->setText(U(u8"変換　Z -> L"));
-    SetConvMessage(U(u8"zLog の ") + kind + U(u8" 形式ファイルから\nLogger32 や eQSL.cc にて使用可能なADIF形式に変換します。 "),
-                   kGreen);
-    lblIn__->setText(InputCountText(ws_.state.InCount));
-    lblMsg_->clear();
-    lblInfo_->clear();
-    Frame2_->setTitle(U(u8" Rmks に全角が含まれていても Comment に転記する "));
-    SetHamlogOptionsEnabled(true);
-    ApplyRmks1Choice();
-    ApplyRmks2Choice();
-    SetDisplayEnables();
-    Frame4_->setEnabled(true);
-    SelectOption1(2);
-    SetOption1Enables(false, false, true, false);
-    Option2_[2]->setEnabled(Check_[9]->isChecked());
-    Check_[11]->setEnabled(Check_[9]->isChecked());
-}
-
 // --- conversions ----------------------------------------------------------------------
 
 void MainWindow::ConvertH2L() { RunConversion(Conv::H2L); }
@@ -242,7 +223,7 @@ void MainWindow::DownloadLeagueLists() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         const JarlDownloadResult r = tw::DownloadLeagueLists(MakeJarlDownloadJob(ws_));
-        SetConvMessage(Q(r.Label()), r.ok() ? QColor(0, 0, 255) : kRed);
+        SetConvMessage(Q(r.Label()), r.ok() ? kBlue : kRed);
     } catch (const Error& e) {
         SetConvMessage(LabelText(e.Describe()), kRed);
     }
@@ -252,7 +233,17 @@ void MainWindow::DownloadLeagueLists() {
 
 void MainWindow::BuildLeagueMaster() {
     if (!Guard()) return;
-    SetConvMessage(LabelText(sjis(u8"JCC , JCG , 区リストの作成は準備中です")), kRed);
+    busy_ = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        JarlBuildReport report;
+        const JarlBuildResult r = tw::BuildLeagueMaster(ws_, report);
+        SetConvMessage(U(u8"JCC_JCG.mas を作成しました。\n件数: ") + QString::number(r.entries), kGreen);
+    } catch (const Error& e) {
+        SetConvMessage(LabelText(e.Describe()), kRed);
+    }
+    QApplication::restoreOverrideCursor();
+    busy_ = false;
 }
 
 void MainWindow::BuildDxccHlDat() {
@@ -277,14 +268,80 @@ void MainWindow::OpenZLogAll() {
     if (!Guard()) return;
     const auto file = AskInput(U(u8"zLog の *.all を開く"), U(u8"zLog の各種ﾌｧｲﾙ *.all |*.all"));
     if (!file) return;
-    SetConvMessage(LabelText(sjis(u8"zLog ファイルの読み込みは準備中です")), kRed);
+    const ConvState previous = ws_.state;
+    ZlogOpenResult r;
+    try {
+        r = tw::OpenZLogAll(ws_, *file);
+    } catch (const Error& e) {
+        OpenFailed(previous, LabelText(e.Describe()));
+        return;
+    }
+    inFormatOk_ = r.accepted;
+    FinishZlogOpen(r, QStringLiteral("all"));
 }
 
 void MainWindow::OpenZLogZlo() {
     if (!Guard()) return;
     const auto file = AskInput(U(u8"zLog の *.zlo を開く"), U(u8"zLog の各種ﾌｧｲﾙ *.zlo |*.zlo"));
     if (!file) return;
-    SetConvMessage(LabelText(sjis(u8"zLog ファイルの読み込みは準備中です")), kRed);
+    const ConvState previous = ws_.state;
+    const Settings previousSettings = ws_.settings;
+    ZlogOpenResult r;
+    try {
+        r = tw::OpenZLogZlo(ws_, *file);
+    } catch (const Error& e) {
+        ws_.settings = previousSettings;
+        OpenFailed(previous, LabelText(e.Describe()));
+        return;
+    }
+    FinishZlogOpen(r, QStringLiteral("zlo"));
+}
+
+void MainWindow::FinishZlogOpen(const ZlogOpenResult& r, const QString& kind) {
+    ShowFileLabels();
+    if (!r.contestName.empty()) lblCont_name_->setText(Q(r.contestName));
+    if (r.zoneChosen) SelectOption3(ws_.settings.Op_3 == 1 ? 1 : 0);
+    if (!r.accepted) {
+        // Refused: red labels, no conversion until another file is opened.
+        if (!r.inFileLabel.empty()) lblInFile_->setText(Q(r.inFileLabel));
+        SetFore(lblInFile_, kRed);
+        SetFore(lblOutFile_, kRed);
+        SetConvEnables(false, false);
+        cmdH2L_->setText(U(u8"変換　H -> L"));
+        SetConvMessage(LabelText(r.message), kRed);
+        SetDisplayEnables();
+        return;
+    }
+    (void)kind;
+    SetConvEnables(true, false);
+    cmdH2L_->setText(U(u8"変換　Z -> L"));
+    SetConvMessage(LabelText(r.message), kGreen);
+    lblIn__->setText(InputCountText(ws_.state.InCount));
+    lblMsg_->clear();
+    lblInfo_->clear();
+    Frame2_->setTitle(U(u8" Rmks に全角が含まれていても Comment に転記する "));
+    SetHamlogOptionsEnabled(true);
+    ApplyRmks1Choice();
+    ApplyRmks2Choice();
+    SetDisplayEnables();
+    Frame4_->setEnabled(true);
+    SelectOption1(2);
+    SetOption1Enables(false, false, true, false);
+    Option2_[2]->setEnabled(Check_[9]->isChecked());
+    Check_[11]->setEnabled(Check_[9]->isChecked());
+}
+
+}  // namespace tw::gui
+
+namespace tw::gui {
+
+void MainWindow::CheckLeagueListsAtStart() {
+    try {
+        const JarlCheckResult r = CheckLeagueLists(ws_.folder());
+        if (r.changed()) prompts_.Message(this, Prompts::Icon::Information, LabelText(r.title), LabelText(r.text));
+    } catch (const Error& e) {
+        SetConvMessage(LabelText(e.Describe()), kRed);
+    }
 }
 
 }  // namespace tw::gui

@@ -104,10 +104,11 @@ void TableGrid::BeginEdit(const QString& initial) {
 }
 
 void TableGrid::StoreEdit() {
-    if (!edit_->isVisible()) return;
-    edit_->hide();
-    if (editRow_ >= 0 && editColumn_ >= 1) ItemAt(editRow_, editColumn_)->setText(edit_->text());
+    if (!editing()) return;
+    const int r = editRow_, c = editColumn_;
     editRow_ = editColumn_ = -1;
+    edit_->hide();
+    if (c >= 1) ItemAt(r, c)->setText(edit_->text());
 }
 
 void TableGrid::CancelEdit() {

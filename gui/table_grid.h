@@ -19,7 +19,7 @@ public:
     TableGrid(const QStringList& headers, const std::vector<int>& widthsTwips, int numbered, QWidget* parent = nullptr);
 
     QLineEdit* editBox() const { return edit_; }
-    bool editing() const { return edit_->isVisible(); }
+    bool editing() const { return editRow_ >= 0; }
 
     // Fills the data columns 1.. from CP932 rows (column 0 of a row is not shown).
     // The grid keeps at least `numbered` rows and one empty row after the data.
