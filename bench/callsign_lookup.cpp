@@ -1,0 +1,122 @@
+// Callsign analysis over a batch of 100k calls with the shipped reference
+// data: what "tarnwick-cli call" does per callsign (analysis, master lookup,
+// Japanese-station check, the output line), and the table build before it.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/codec.h"
+#include "refdata/callsign.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path DataFolder() {
+    if (const char* env = std::getenv("TARNWICK_DATA"); env && *env) return env;
+    return fs::path(__FILE__).parent_path().parent_path() / "data";
+}
+
+// A program folder with the shipped data (the build writes its derived files there).
+const fs::path& Folder() {
+    static const fs::path folder = [] {
+        fs::path f = fs::temp_directory_path() / ("tarnwick-bench-" + std::to_string(std::random_device{}()));
+        fs::create_directories(f);
+        for (const auto& e : fs::directory_iterator(DataFolder()))
+            if (e.is_regular_file()) fs::copy_file(e.path(), f / e.path().filename(), fs::copy_options::overwrite_existing);
+        return f;
+    }();
+    return folder;
+}
+
+const tw::RefTables& Tables() {
+    static const tw::RefTables ref = tw::LoadReferenceTables(Folder());
+    return ref;
+}
+
+// 100k calls: plain calls from the prefix table, portable forms both ways,
+// designators, exact calls and noise.
+const std::vector<std::string>& Calls() {
+    static const std::vector<std::string> calls = [] {
+        const tw::RefTables& ref = Tables();
+        std::mt19937 rng(42);
+        auto letters = [&](int n) {
+            std::string s;
+            for (int i = 0; i < n; ++i) s += static_cast<char>('A' + rng() % 26);
+            return s;
+        };
+        auto prefix = [&] { return ref.prefixes.shortPrefixes[rng() % ref.prefixes.shortPrefixes.size()].prefix; };
+        auto base = [&] { return prefix() + std::to_string(rng() % 10) + letters(1 + rng() % 3); };
+        static const char* kDesig[] = {"P", "M", "MM", "QRP", "3", "A", "R"};
+        std::vector<std::string> out;
+        out.reserve(100000);
+        while (out.size() < 100000) {
+            switch (rng() % 6) {
+                case 0:
+                case 1: out.push_back(base()); break;
+                case 2: out.push_back(prefix() + "/" + base()); break;
+                case 3: out.push_back(base() + "/" + kDesig[rng() % 7]); break;
+                case 4: out.push_back(ref.prefixes.exactCalls[rng() % ref.prefixes.exactCalls.size()].prefix); break;
+                default: out.push_back(letters(2 + rng() % 5)); break;
+            }
+        }
+        return out;
+    }();
+    return calls;
+}
+
+void BM_BuildReferenceTables(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(tw::LoadReferenceTables(Folder()));
+}
+BENCHMARK(BM_BuildReferenceTables)->Unit(benchmark::kMillisecond);
+
+void BM_AnalyseBatch100k(benchmark::State& state) {
+    const tw::RefTables& ref = Tables();
+    const auto& calls = Calls();
+    for (auto _ : state) {
+        std::size_t found = 0;
+        for (const auto& c : calls) {
+            const tw::CallAnalysis a = tw::AnalyseCallsign(ref, c);
+            found += !tw::LookupDxccMaster(ref, a.dx_key).name.empty();
+            found += tw::CheckJaStation(tw::BaseCallsign(c));
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * calls.size()));
+}
+BENCHMARK(BM_AnalyseBatch100k)->Unit(benchmark::kMillisecond);
+
+// The same with the output lines of the call command (UTF-8 text).
+void BM_CallCommandLines100k(benchmark::State& state) {
+    const tw::RefTables& ref = Tables();
+    const auto& calls = Calls();
+    for (auto _ : state) {
+        std::ostringstream out;
+        for (const auto& c : calls) {
+            const tw::CallAnalysis a = tw::AnalyseCallsign(ref, c);
+            const tw::CodeName m = tw::LookupDxccMaster(ref, a.dx_key);
+            out << tw::Cp932ToUtf8(c + (tw::CheckJaStation(tw::BaseCallsign(c)) ? "\t1\t" : "\t0\t") + a.dx_key + "\t" +
+                                   a.home_call + "\t" + a.portable_part + "\t" + a.dx_mark + "\t" + a.long_call + "\t" +
+                                   m.code + "\t" + m.name)
+                << '\n';
+        }
+        benchmark::DoNotOptimize(out.str().size());
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * calls.size()));
+}
+BENCHMARK(BM_CallCommandLines100k)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ec;
+    fs::remove_all(Folder(), ec);
+    return 0;
+}
