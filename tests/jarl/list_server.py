@@ -77,8 +77,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.serve_file(self.path)
 
 
-server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-server.daemon_threads = True
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        pass  # a client that hung up on purpose (time limit, size cap)
+
+
+server = Server(("127.0.0.1", 0), Handler)
 threading.Thread(target=server.serve_forever, daemon=True).start()
 tmp = PORTFILE + ".tmp"
 with open(tmp, "w") as f:

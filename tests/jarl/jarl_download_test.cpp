@@ -1,0 +1,173 @@
+// The list download against a real HTTP server on 127.0.0.1 started by the test.
+#include "refdata/jarl_download.h"
+
+#include <gtest/gtest.h>
+
+#include "app/settings.h"
+#include "app/workspace.h"
+#include "jarl/local_server.h"
+#include "refdata/jarl_build.h"
+#include "support/test_support.h"
+
+using namespace tw;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kRoot = twtest::FixturePath("jarl/server");
+const fs::path kLists = kRoot / "Japanese/A_Shiryo/A-2_jcc-jcg";
+
+twtest::LocalListServer& Server() {
+    static twtest::LocalListServer server(kRoot);
+    return server;
+}
+
+JarlDownloadJob Job(const fs::path& folder, const std::string& mode = "") {
+    JarlDownloadJob job;
+    job.folder = folder;
+    job.baseUrl = Server().url(mode);
+    job.http.allowLoopbackHttp = true;
+    job.http.connectTimeoutMs = 5000;
+    job.http.totalTimeoutMs = 10000;
+    return job;
+}
+
+// What the user had before: three older lists.
+void WriteOldLists(const fs::path& folder) {
+    for (const auto& l : LeagueLists()) twtest::WriteBytes(folder / l.downloadName, std::string("old ") + l.downloadName);
+}
+
+std::vector<std::string> Reasons(const JarlDownloadResult& r) {
+    std::vector<std::string> out;
+    for (const auto& f : r.files) out.push_back(f.ok ? "ok" : Cp932ToUtf8(f.reason));
+    return out;
+}
+
+std::size_t FileCount(const fs::path& dir) {
+    std::size_t n = 0;
+    for ([[maybe_unused]] auto& e : fs::directory_iterator(dir)) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(JarlDownload, FetchesTheThreeListsAndTheBuildGivesTheGoldenMaster) {
+    twtest::TempDir dir;
+    WriteOldLists(dir.path());
+    const JarlDownloadResult r = DownloadLeagueLists(Job(dir.path()));
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(Cp932ToUtf8(r.Label()), "ダウンロード 完 了");
+    EXPECT_EQ(r.LabelColor(), 9);
+    ASSERT_EQ(r.files.size(), 3u);
+    EXPECT_EQ(r.files[0].url, Server().url() + "/Japanese/A_Shiryo/A-2_jcc-jcg/jcc-list.txt");
+    EXPECT_EQ(twtest::ReadBytes(dir / "JCC_DL.txt"), twtest::ReadBytes(kLists / "jcc-list.txt"));
+    EXPECT_EQ(twtest::ReadBytes(dir / "JCG_DL.txt"), twtest::ReadBytes(kLists / "jcg-list.txt"));
+    EXPECT_EQ(twtest::ReadBytes(dir / "KU_DL.txt"), twtest::ReadBytes(kLists / "ku-list.txt"));
+    EXPECT_EQ(FileCount(dir.path()), 3u);
+
+    struct FixedClock final : Clock {
+        LocalDateTime Now() const override { return {2026, 12, 18, 0, 0, 0}; }
+    } clock;
+    Workspace ws(dir.path());
+    ws.clock = &clock;
+    fs::copy_file(twtest::FixturePath("jarl/SAITAMA.txt"), dir / "SAITAMA.txt");
+    JarlBuildReport report;
+    BuildLeagueMaster(ws, report);
+    EXPECT_EQ(twtest::ReadBytes(dir / "JCC_JCG.mas"), twtest::ReadBytes(twtest::FixturePath("jarl/JCC_JCG.mas.golden")));
+}
+
+TEST(JarlDownload, RedirectsOnThisMachineAreFollowed) {
+    twtest::TempDir dir;
+    const JarlDownloadResult r = DownloadLeagueLists(Job(dir.path(), "redirect"));
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(twtest::ReadBytes(dir / "KU_DL.txt"), twtest::ReadBytes(kLists / "ku-list.txt"));
+}
+
+// Every failure keeps the list the user had, byte for byte, and leaves no temporary file.
+TEST(JarlDownload, FailuresKeepThePreviousLists) {
+    struct Case {
+        std::string mode;
+        std::uint64_t maxBytes;
+        long totalMs;
+        std::vector<std::string> reasons;
+    };
+    const std::string tooLarge = "受信データが大きすぎます (上限 65536 バイト)";
+    const std::string notList = "受信した内容はリストではありません (列見出し「";
+    const Case cases[] = {
+        {"nojcg", 16u << 20, 10000, {"ok", "サーバーの応答が HTTP 404 でした", "ok"}},
+        {"slow", 16u << 20, 500, std::vector<std::string>(3, "サーバーの応答が時間内に終わりませんでした")},
+        {"big", 65536, 10000, std::vector<std::string>(3, tooLarge)},
+        {"bigstream", 65536, 10000, std::vector<std::string>(3, tooLarge)},
+        {"html", 16u << 20, 10000,
+         {notList + "市名(ﾛｰﾏ字)」がありません)", notList + "郡名(ﾛｰﾏ字)」がありません)",
+          notList + "区名(ﾛｰﾏ字)」がありません)"}},
+    };
+    for (const auto& c : cases) {
+        twtest::TempDir dir;
+        WriteOldLists(dir.path());
+        JarlDownloadJob job = Job(dir.path(), c.mode);
+        job.http.maxBytes = c.maxBytes;
+        job.http.totalTimeoutMs = c.totalMs;
+        const JarlDownloadResult r = DownloadLeagueLists(job);
+        EXPECT_FALSE(r.ok()) << c.mode;
+        EXPECT_EQ(Cp932ToUtf8(r.Label()), "ダウンロード 失 敗");
+        EXPECT_EQ(r.LabelColor(), 12);
+        EXPECT_EQ(Reasons(r), c.reasons) << c.mode;
+        for (std::size_t i = 0; i < 3; ++i) {
+            const char* name = LeagueLists()[i].downloadName;
+            if (c.reasons[i] == "ok")
+                EXPECT_NE(twtest::ReadBytes(dir / name), std::string("old ") + name);
+            else
+                EXPECT_EQ(twtest::ReadBytes(dir / name), std::string("old ") + name) << c.mode;
+        }
+        EXPECT_EQ(FileCount(dir.path()), 3u) << c.mode;
+    }
+}
+
+TEST(JarlDownload, RefusedConnectionAndAddressesOtherThanHttps) {
+    twtest::TempDir dir;
+    WriteOldLists(dir.path());
+    JarlDownloadJob job = Job(dir.path());
+    job.baseUrl = "http://127.0.0.1:1";  // nothing listens there
+    JarlDownloadResult r = DownloadLeagueLists(job);
+    ASSERT_EQ(r.files.size(), 3u);
+    EXPECT_EQ(Cp932ToUtf8(r.files[0].reason).rfind("サーバーに接続できません (", 0), 0u);
+    EXPECT_EQ(twtest::ReadBytes(dir / "JCC_DL.txt"), "old JCC_DL.txt");
+
+    // Plain http is refused without the test option, and with it for any
+    // host but this machine; no request is made.
+    const std::string bad = "サーバーのアドレスは https:// で始めて下さい";
+    for (const auto& [url, loopback] : std::vector<std::pair<std::string, bool>>{
+             {Server().url(), false}, {"http://192.0.2.1", true}, {"http://127.0.0.1@192.0.2.1", true},
+             {"ftp://127.0.0.1", true}, {"", false}}) {
+        job.baseUrl = url;
+        job.http.allowLoopbackHttp = loopback;
+        r = DownloadLeagueLists(job);
+        EXPECT_EQ(Reasons(r), std::vector<std::string>(3, bad)) << url;
+    }
+    EXPECT_EQ(twtest::ReadBytes(dir / "KU_DL.txt"), "old KU_DL.txt");
+}
+
+TEST(JarlDownload, LoopbackAddresses) {
+    struct Case {
+        const char* url;
+        bool loopback;
+    } cases[] = {
+        {"http://127.0.0.1:8080/x", true}, {"HTTP://LOCALHOST/x", true},  {"http://[::1]:80", true},
+        {"http://127.0.0.1", true},        {"http://127.0.0.10/", false}, {"http://127.0.0.1.example/", false},
+        {"http://user@127.0.0.1/", false}, {"https://127.0.0.1/", false}, {"http://[::1]x/", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsLoopbackHttpUrl(c.url), c.loopback) << c.url;
+}
+
+TEST(JarlDownload, JobComesFromTheSettings) {
+    twtest::TempDir dir;
+    Workspace ws(dir.path());
+    ws.settings.jarl_url = "";
+    ws.settings.jarl_proxy = " http://proxy.invalid:3128 ";
+    JarlDownloadJob job = MakeJarlDownloadJob(ws);
+    EXPECT_EQ(job.baseUrl, "https://www.jarl.org");
+    EXPECT_EQ(job.http.proxy, "http://proxy.invalid:3128");
+    EXPECT_FALSE(job.http.allowLoopbackHttp);
+    EXPECT_EQ(job.folder, dir.path());
+}
