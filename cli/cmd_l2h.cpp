@@ -1,5 +1,7 @@
 // l2h: an ADIF file (Logger32, N1MM, ...) to a HAMLOG CSV file HAMLOG can import.
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "adif_in/adif_open.h"
 #include "adif_in/adif_reader.h"
@@ -30,8 +32,13 @@ int RunL2hCommand(Context& ctx) {
     // this run's settings.
     tw::OpenAdif(ctx.ws, input);
     if (out) ctx.ws.state.OutPath = tw::PathFromUtf8(*out);
-    for (const auto& s : sets) ctx.args = Args({"--set", s});
-    if (!sets.empty()) ctx.ApplySetOverrides();
+    std::vector<std::string> setArgs;
+    for (const auto& s : sets) {
+        setArgs.push_back("--set");
+        setArgs.push_back(s);
+    }
+    ctx.args = Args(std::move(setArgs));
+    ctx.ApplySetOverrides();
     if (encoding) ctx.ws.settings.input_encoding = *encoding;
 
     tw::ConvReport report(input);
