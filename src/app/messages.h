@@ -71,8 +71,6 @@ const std::string& ZloNoBand();               // no zlo band code: no zlo record
 const std::string& ZloPointsStoredZero();     // points with no byte value
 const std::string& ZloTxStoredZero();         // radio number with no byte value
 const std::string& ZloDateNotShifted();       // date/time not a valid moment
-const std::string& N1mmNoCall();              // record without CALL
-const std::string& N1mmNoDate();              // record without QSO_DATE
 const std::string& N1mmChooseTimeOption();    // utc_jst_str empty
 
 // --- reference data: DXCC, cty.dat (refdata/) -----------------------------------
