@@ -1,0 +1,79 @@
+// n1mm: an N1MM ADIF contest log to BASE.csv (HAMLOG), BASE.all and BASE.zlo
+// (zLog), as the "ADIF to zLog ALL" window converts it. The window's options
+// come from the settings keys of that window and --set.
+#include <ostream>
+
+#include "app/codec.h"
+#include "app/conv_report.h"
+#include "app/error.h"
+#include "app/messages.h"
+#include "app/platform.h"
+#include "cli.h"
+#include "refdata/ref_tables.h"
+#include "zlog/n1mm_convert.h"
+
+namespace {
+
+int RunN1mm(cli::Context& ctx) {
+    const auto base = ctx.args.TakeOption("-o");
+    const auto rcvd = ctx.args.TakeOption("--rcvd");
+    const auto sets = ctx.args.TakeAll("--set");
+    const auto pos = ctx.args.Positionals();
+    if (pos.size() != 1) throw cli::UsageError{"one INPUT.adi file is needed"};
+    if (!rcvd)
+        throw cli::UsageError{"--rcvd is needed: the field that holds the received contest number "
+                              "(STX, SRX, APP_N1MM_EXCHANGE1, CQZ, ITUZ, STATE or COMMENT)"};
+    tw::RcvdSource source;
+    if (!tw::ParseRcvdSource(*rcvd, source))
+        throw cli::UsageError{"--rcvd must be STX, SRX, APP_N1MM_EXCHANGE1, CQZ, ITUZ, STATE or COMMENT"};
+
+    std::vector<std::string> setArgs;
+    for (const auto& s : sets) {
+        setArgs.push_back("--set");
+        setArgs.push_back(s);
+    }
+    ctx.args = cli::Args(std::move(setArgs));
+    ctx.ApplySetOverrides();
+
+    const std::filesystem::path input = tw::PathFromUtf8(pos[0]);
+    tw::N1mmJob job =
+        tw::MakeN1mmJob(ctx.ws.settings, input, base ? tw::PathFromUtf8(*base) : std::filesystem::path());
+    job.rcvd = source;
+    if (source == tw::RcvdSource::APP_N1MM_EXCHANGE1) {
+        // As the window does for this choice: power letters go, and the
+        // exchange becomes the HAMLOG Code.
+        job.parse.deletePowerLetters = true;
+        job.parse.exchangeToCode = true;
+    }
+    // The window refuses to guess the CSV time option; so does the command.
+    const std::string& tz = job.utcJstStr;
+    if (tz != "only_JA_JST" && tz != "ALL_JST" && tz != "ALL_UTC") throw tw::Error(tw::msg::N1mmChooseTimeOption());
+
+    tw::ConvReport report(input);
+    const tw::N1mmResult r = tw::ConvertN1mmAdif(job, tw::GetRefTables(ctx.ws), ctx.progress(), report);
+    ctx.PrintReport(report);
+
+    namespace msg = tw::msg;
+    ctx.Say("STATION_CALLSIGN : " + r.stationCall);
+    ctx.Say("CONTEST_ID : " + r.contestName);
+    ctx.Say(msg::InputCountPrefix() + std::to_string(r.counts.input) + msg::CountSuffix());
+    ctx.Say(msg::ConvCountPrefix() + std::to_string(r.counts.converted) + msg::CountSuffix());
+    ctx.Say("zlo: " + std::to_string(r.zloRecords) + msg::CountSuffix());
+    if (report.skipped())
+        ctx.Say(msg::SkippedCountPrefix() + std::to_string(report.skipped()) + msg::CountSuffix());
+    if (report.warnings())
+        ctx.Say(msg::WarningCountPrefix() + std::to_string(report.warnings()) + msg::CountSuffix());
+    ctx.Say(tw::PathToCp932(job.csvOut));
+    ctx.Say(tw::PathToCp932(job.allOut));
+    ctx.Say(tw::PathToCp932(job.zloOut));
+    return cli::kExitOk;
+}
+
+}  // namespace
+
+TW_CLI_COMMAND("n1mm",
+               "--rcvd STX|SRX|APP_N1MM_EXCHANGE1|CQZ|ITUZ|STATE|COMMENT [-o BASE] [--set KEY=VALUE ...] INPUT.adi",
+               "N1MM ADIF to BASE.csv (HAMLOG), BASE.all and BASE.zlo (zLog); BASE is the input without its "
+               "extension. The zlo file uses the mode list of zLog 2.8.5 and later (FT4 5, FT8 6, Other 7). "
+               "Options from the settings keys of the ADIF to zLog window (utc_jst_str must be set)",
+               RunN1mm);
