@@ -76,7 +76,7 @@ TEST(RoundTrip, HamlogCsvThroughAdifAndBack) {
         h2l.push_back("'" + Pad(code, 6) + Pad("", 12) + Pad(dxcc, 6));
         l2h.push_back(Pad(dxcc, 18) + Pad(code, 5) + " " + Pad("Entity " + std::string(dxcc), 26));
     }
-    tw::WriteLinesAtomic(home / "h2L_cty.mas", h2l);
+    tw::WriteLinesAtomic(home / "h2l_cty.mas", h2l);
     tw::WriteLinesAtomic(home / "l2h_cty.mas", l2h);
 
     const fs::path log = dir / "log.csv";
