@@ -1,5 +1,6 @@
 #include "adif_to_zlog_window.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -14,6 +15,8 @@
 #include "main_window_rules.h"
 #include "prompts.h"
 #include "qt_text.h"
+#include "refdata/ref_tables.h"
+#include "zlog/n1mm_convert.h"
 
 namespace tw::gui {
 
@@ -328,12 +331,94 @@ void AdifToZlogWindow::OpenN1mmAdif() {
     Label11_->clear();
     Label12_->clear();
     Label4_->clear();
+    Workspace& ws = main_.workspace();
     const auto file = main_.prompts().OpenFile(this, U(u8"N1NN のADIF形式ﾌｧｲﾙ *.adi を開く"), U(u8"N1NN の ﾌｧｲﾙ(*.adi)|*.adi"));
-    if (!file) return;
-    Label4_->setText(U(u8"N1MM ファイルの読み込みは準備中です"));
-    SetFore(Label4_, kRed);
+    if (file) {
+        const N1mmJob paths = MakeN1mmJob(ws.settings, *file);
+        input_ = *file;
+        csvOut_ = paths.csvOut;
+        allOut_ = paths.allOut;
+        zloOut_ = paths.zloOut;
+        lblInFile_->setText(Q(ShortenPathLabel(PathToCp932(input_), 46)));
+        SetFore(lblInFile_, kBlue);
+        QLabel* outs[3] = {lblOutFile1_, lblOutFile2_, lblOutFile3_};
+        const fs::path* outPaths[3] = {&csvOut_, &allOut_, &zloOut_};
+        for (int i = 0; i < 3; ++i) {
+            outs[i]->setText(Q(ShortenPathLabel(PathToCp932(*outPaths[i]), 67)));
+            SetFore(outs[i], kGreen);
+        }
+        // The shared conversion state takes the file as an ADIF input.
+        ws.state.InPath = input_;
+        ws.state.InType = "adi";
+        ws.state.CsvKind = "csv_new";
+        ws.state.InCheck = 0;
+        lblIn__->clear();
+        menu_.value(QStringLiteral("mnuEdit"))->setEnabled(false);
+        try {
+            N1mmParseOptions o;
+            o.deletePowerLetters = ws.settings.del_power_flag == "delete";
+            o.exchangeToCode = exchToCode_;
+            const N1mmScan scan = ScanN1mmAdif(input_, o);
+            ws.state.InCount = static_cast<std::int32_t>(scan.count);
+            lblIn__->setText(InputCountText(scan.count));
+            Label12_->setText(Q(scan.ContestName()));
+            Label11_->setText(Q(scan.stationCall));
+            for (std::size_t i = 0; i < label2_.size(); ++i)
+                label2_[i]->setText(i < scan.sample.size() ? Q(scan.sample[i]) : QString());
+            menu_.value(QStringLiteral("mnuDisp_in"))->setEnabled(true);
+            Label4_->setText(U(u8"入力ファイル指定　完了"));
+            SetFore(Label4_, kBlue);
+        } catch (const Error& e) {
+            Label4_->setText(Q(e.Describe()));
+            SetFore(Label4_, kRed);
+        }
+    }
+    try {
+        main_.EnsureRefTables();
+    } catch (const Error& e) {
+        Label4_->setText(Q(e.Describe()));
+        SetFore(Label4_, kRed);
+        return;
+    }
+    // Without an opened file there are no outputs to write.
+    menu_.value(QStringLiteral("mnuHenkan"))->setEnabled(!input_.empty());
 }
 
-void AdifToZlogWindow::ConvertN1mmAdif() {}
+void AdifToZlogWindow::ConvertN1mmAdif() {
+    if (input_.empty() || running_) return;
+    Workspace& ws = main_.workspace();
+    const std::string& t = ws.settings.utc_jst_str;
+    if (t != "only_JA_JST" && t != "ALL_JST" && t != "ALL_UTC") {
+        main_.prompts().Message(this, Prompts::Icon::Information, windowTitle(), Q(msg::ChooseCsvTimeOption()));
+        return;
+    }
+    Label4_->clear();
+    N1mmJob job = MakeN1mmJob(ws.settings, input_);
+    job.rcvd = static_cast<RcvdSource>(rcvdSource_);
+    job.parse.exchangeToCode = exchToCode_;
+    running_ = true;
+    menu_.value(QStringLiteral("mnuHenkan"))->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    NoProgress progress;
+    ConvReport report;
+    try {
+        const N1mmResult r = tw::ConvertN1mmAdif(job, GetRefTables(ws), progress, report);
+        csvOut_ = job.csvOut;
+        allOut_ = job.allOut;
+        zloOut_ = job.zloOut;
+        menu_.value(QStringLiteral("mnuDisp_out1"))->setEnabled(true);
+        menu_.value(QStringLiteral("mnuDisp_out2"))->setEnabled(true);
+        menu_.value(QStringLiteral("mnuEdit"))->setEnabled(true);
+        Label4_->setText(U(u8"変 換 処 理 終 了"));
+        SetFore(Label4_, kBlue);
+        lblIn__->setText(InputCountText(r.counts.input));
+    } catch (const Error& e) {
+        Label4_->setText(Q(e.Describe()));
+        SetFore(Label4_, kRed);
+    }
+    QApplication::restoreOverrideCursor();
+    menu_.value(QStringLiteral("mnuHenkan"))->setEnabled(true);
+    running_ = false;
+}
 
 }  // namespace tw::gui

@@ -29,6 +29,7 @@ public:
 
     QAction* menuItem(const QString& name) const { return menu_.value(name); }
     int rcvdSource() const { return rcvdSource_; }
+    bool exchToCode() const { return exchToCode_; }
     const std::filesystem::path& csvOutPath() const { return csvOut_; }
     const std::filesystem::path& allOutPath() const { return allOut_; }
     const std::filesystem::path& zloOutPath() const { return zloOut_; }
@@ -55,7 +56,8 @@ private:
     int rcvdSource_ = 0;
     bool exchToCode_ = false;
     bool loading_ = false;
-    std::filesystem::path csvOut_, allOut_, zloOut_;
+    bool running_ = false;
+    std::filesystem::path input_, csvOut_, allOut_, zloOut_;
     // The header contest name of the file last opened.
     std::string headerContest_;
 };

@@ -21,6 +21,7 @@ void ListBoxHS::AddItem(const QString& item, int index) {
 }
 
 void ListBoxHS::RefreshHSBar() {
+    if (!list_) return;
     const int width = list_->viewport()->width();
     range_ = width >= widest_ ? 0 : widest_;
     // Qt computes the scroll bar from the items; the range above is the
@@ -35,8 +36,8 @@ FileViewer::FileViewer(QWidget* parent) : QMainWindow(parent) {
     list1_->setFont(JapaneseFont(9));
     list1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list1_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    list1_->setUniformItemSizes(true);
     setCentralWidget(list1_);
+    hs_.setListBox(list1_);
     mnuBack_ = menuBar()->addAction(U(u8"戻る"));
     mnuBack_->setObjectName(QStringLiteral("mnuBack"));
     connect(mnuBack_, &QAction::triggered, this, &QWidget::close);

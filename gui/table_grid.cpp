@@ -1,5 +1,6 @@
 #include "table_grid.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 
@@ -129,6 +130,11 @@ void TableGrid::MoveRow(int delta) {
 }
 
 void TableGrid::keyPressEvent(QKeyEvent* e) {
+    if (editing()) {
+        // Keys that reach the grid while its edit box is open belong to the box.
+        QCoreApplication::sendEvent(edit_, e);
+        return;
+    }
     const QString text = e->text();
     switch (e->key()) {
     case Qt::Key_F2:
