@@ -28,5 +28,5 @@ int RunJarlDownload(cli::Context& ctx) {
 
 }  // namespace
 
-TW_CLI_COMMAND("jarl-download", "[--url BASE] [--set KEY=VALUE]",
+TW_CLI_COMMAND("jarl-download", "[--url BASE] [--allow-loopback-http (tests only)] [--set KEY=VALUE]",
                "download the league's JCC, JCG and ward lists (server: setting jarl_url)", RunJarlDownload);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "app/settings.h"
 #include "jarl/local_server.h"
 #include "refdata/jarl_build.h"
@@ -112,6 +114,10 @@ TEST(JarlCli, DownloadBuildAndCheck) {
     const std::string built = twtest::ReadBytes(dir / "JCC_JCG.mas");
     EXPECT_EQ(built.substr(built.find("\r\n")), golden.substr(golden.find("\r\n")));
     EXPECT_EQ(built.substr(0, 45), golden.substr(0, 45));
+    const LocalDateTime now = SystemClock().Now();
+    char today[16];
+    std::snprintf(today, sizeof today, "%04d%02d%02d>>\r\n", now.year, now.month, now.day);
+    EXPECT_EQ(built.substr(built.find("\r\n") - 10, 12), today);
 
     r = twtest::RunCli({"--home", home, "jarl-check"});
     EXPECT_EQ(r.code, 0);
