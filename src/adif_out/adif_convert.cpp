@@ -108,6 +108,7 @@ struct HamlogDbSource::Impl {
     std::int64_t count = 0;
     std::int64_t next = 1;
     std::int64_t deleted = 0;
+    bool noted = false;
 };
 
 HamlogDbSource::HamlogDbSource(const std::filesystem::path& file) : impl_(std::make_unique<Impl>()) {
@@ -130,11 +131,14 @@ bool HamlogDbSource::Next(HamlogRecord& rec, std::string& callOut, std::int64_t&
         recordNo = m.next++;
         if (!ReadHamlogDbRecord(m.ctx, recordNo, rec)) {
             ++m.deleted;
-            if (m.next > m.count) report.Note(msg::DeletedRecordsSkipped(m.deleted));
             continue;
         }
         callOut = rec.Call;
         return true;
+    }
+    if (m.deleted && !m.noted) {
+        m.noted = true;
+        report.Note(msg::DeletedRecordsSkipped(m.deleted));
     }
     return false;
 }

@@ -6,6 +6,7 @@
 #include "app/workspace.h"
 #include "refdata/ref_tables.h"
 #include "tables/conversion_tables.h"
+#include "zlog/zlog_to_adif.h"
 
 namespace tw {
 
@@ -28,8 +29,12 @@ ConvCounts RunAdifConversion(Workspace& ws, AdifLayout layout, Progress& progres
     } else if (st.InType == "hdb") {
         counts = layout == AdifLayout::H2l ? ConvertHamlogDbToAdif(job, tables, *ref, progress, report)
                                            : ConvertHamlogDbToEqsl(job, tables, progress, report);
+    } else if (st.InType == "z_all" || st.InType == "z_zlo") {
+        if (st.InCheck == 2) throw Error(msg::ZLogAllWrongFormat(), st.InPath);
+        counts = layout == AdifLayout::H2l
+                     ? ConvertZlogCsvToAdif(job, st.ZlogZone, tables, *ref, progress, report)
+                     : ConvertZlogCsvToEqsl(job, st.ZlogZone, tables, progress, report);
     } else {
-        // "z_all" and "z_zlo" join here with the zLog readers.
         throw Error(msg::NotAHamlogInput(), st.InPath);
     }
     progress.setValue(0);
