@@ -10,6 +10,7 @@
 #include "app/platform.h"
 #include "cli.h"
 #include "hamlog/input_open.h"
+#include "zlog/zlog_open.h"
 
 namespace cli {
 
@@ -24,12 +25,23 @@ int RunHamlogToAdifCommand(Context& ctx, tw::AdifLayout layout) {
     const std::filesystem::path input = tw::PathFromUtf8(pos[0]);
 
     std::string inType = type ? *type : tw::HamlogInputTypeOf(input);
-    if (inType.empty()) throw UsageError{"cannot tell the input type from the file name; give --type csv|hdb"};
-    if (inType != "csv" && inType != "hdb") throw UsageError{"--type must be csv or hdb"};
+    if (inType.empty()) inType = tw::ZlogInputTypeOf(input);
+    if (inType.empty())
+        throw UsageError{"cannot tell the input type from the file name; give --type csv|hdb|z_all|z_zlo"};
+    const bool zlog = inType == "z_all" || inType == "z_zlo";
+    if (inType != "csv" && inType != "hdb" && !zlog) throw UsageError{"--type must be csv, hdb, z_all or z_zlo"};
 
     // What the window's open command does, then this run's settings.
-    const tw::InputOpenResult opened =
-        inType == "hdb" ? tw::OpenHamlogDb(ctx.ws, input) : tw::OpenHamlogCsv(ctx.ws, input);
+    tw::InputOpenResult opened;
+    if (zlog) {
+        const tw::ZlogOpenResult z =
+            inType == "z_all" ? tw::OpenZLogAll(ctx.ws, input) : tw::OpenZLogZlo(ctx.ws, input);
+        opened.accepted = z.accepted;
+        opened.message = z.message;
+        if (!z.contestName.empty()) ctx.Say("CONTEST : " + z.contestName);
+    } else {
+        opened = inType == "hdb" ? tw::OpenHamlogDb(ctx.ws, input) : tw::OpenHamlogCsv(ctx.ws, input);
+    }
     if (!opened.accepted) throw tw::Error(opened.message, input);
     if (out) ctx.ws.state.OutPath = tw::PathFromUtf8(*out);
     std::vector<std::string> setArgs;
@@ -39,6 +51,8 @@ int RunHamlogToAdifCommand(Context& ctx, tw::AdifLayout layout) {
     }
     ctx.args = Args(std::move(setArgs));
     ctx.ApplySetOverrides();
+
+    if (zlog) ctx.Say("zLog zone : " + ctx.ws.state.ZlogZone);
 
     tw::ConvReport report(input);
     tw::RunAdifConversion(ctx.ws, layout, ctx.progress(), report);
@@ -60,5 +74,5 @@ int RunH2l(Context& ctx) { return RunHamlogToAdifCommand(ctx, tw::AdifLayout::H2
 
 }  // namespace cli
 
-TW_CLI_COMMAND("h2l", "[--type csv|hdb] [-o OUT] [--set KEY=VALUE ...] INPUT",
-               "HAMLOG log (Hamlog.hdb or HAMLOG CSV) to ADIF for Logger32", cli::RunH2l);
+TW_CLI_COMMAND("h2l", "[--type csv|hdb|z_all|z_zlo] [-o OUT] [--set KEY=VALUE ...] INPUT",
+               "HAMLOG log (Hamlog.hdb or HAMLOG CSV) or zLog log (.all, .zlo, .zlox) to ADIF for Logger32", cli::RunH2l);

@@ -144,7 +144,8 @@ std::string MemoOrBandFreq(const std::string& memo, const std::string& band) {
 }  // namespace
 
 ConvCounts ZLogAllToIntermediate(const std::filesystem::path& in, std::string_view zone,
-                                 const std::filesystem::path& out, Progress& progress, ConvReport& report) {
+                                 const std::filesystem::path& out, Progress& progress, ConvReport& report,
+                                 std::vector<std::int64_t>* sourceNumbers) {
     ConvCounts counts;
     progress.setMaximum(CountZLogAllLines(in) + 1);
     progress.setValue(0);
@@ -162,6 +163,7 @@ ConvCounts ZLogAllToIntermediate(const std::filesystem::path& in, std::string_vi
         file.WriteLine(FormatZlogRow(
             BuildRow(f.call, f.date, f.time, zone, f.rstSent, f.rstRcvd, MemoOrBandFreq(f.memo, f.band), f.mode)));
         ++counts.converted;
+        if (sourceNumbers) sourceNumbers->push_back(reader.lineNumber());
         progress.setValue(counts.converted);
     }
     file.Commit();
@@ -169,7 +171,8 @@ ConvCounts ZLogAllToIntermediate(const std::filesystem::path& in, std::string_vi
 }
 
 ConvCounts ZloToIntermediate(const std::filesystem::path& in, std::string_view zone,
-                             const std::filesystem::path& out, Progress& progress, ConvReport& report) {
+                             const std::filesystem::path& out, Progress& progress, ConvReport& report,
+                             std::vector<std::int64_t>* sourceNumbers) {
     ConvCounts counts;
     const std::string bytes = ReadFileBytes(in);
     const ZloHeaderInfo h = ParseZloHeader(bytes);
@@ -209,6 +212,7 @@ ConvCounts ZloToIntermediate(const std::filesystem::path& in, std::string_view z
         file.WriteLine(FormatZlogRow(BuildRow(v.call, FormatDateSlash2(t), FormatTimeColon(t), rowZone, v.rstSent,
                                               v.rstRcvd, freq, v.mode)));
         ++counts.converted;
+        if (sourceNumbers) sourceNumbers->push_back(i);
         progress.setValue(i);
     }
     file.Commit();

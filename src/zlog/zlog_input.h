@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/conv_report.h"
 #include "app/progress.h"
@@ -72,13 +73,17 @@ std::string FormatZlogRow(const ZlogRow& r);
 // Reads the ALL file `in` (times on the clock `zone`, "UTC" or "JST") and
 // writes the intermediate file `out`. Lines shorter than 16 bytes are skipped
 // and reported. Returns the number of lines read and rows written.
+// `sourceNumbers`, when given, gets the line number of each row written.
 ConvCounts ZLogAllToIntermediate(const std::filesystem::path& in, std::string_view zone,
-                                 const std::filesystem::path& out, Progress& progress, ConvReport& report);
+                                 const std::filesystem::path& out, Progress& progress, ConvReport& report,
+                                 std::vector<std::int64_t>* sourceNumbers = nullptr);
 
 // Reads the zlo / ZLOX file `in` and writes the intermediate file. `zone` is
 // used when the header's zone word is 0; records whose date-time cannot be
 // decoded are skipped and reported.
+// `sourceNumbers`, when given, gets the QSO record number of each row written.
 ConvCounts ZloToIntermediate(const std::filesystem::path& in, std::string_view zone,
-                             const std::filesystem::path& out, Progress& progress, ConvReport& report);
+                             const std::filesystem::path& out, Progress& progress, ConvReport& report,
+                             std::vector<std::int64_t>* sourceNumbers = nullptr);
 
 }  // namespace tw

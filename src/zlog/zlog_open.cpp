@@ -69,6 +69,13 @@ ZlogOpenResult OpenZLogAll(Workspace& ws, const std::filesystem::path& file) {
     return r;
 }
 
+std::string ZlogInputTypeOf(const std::filesystem::path& file) {
+    const std::string ext = UpperExtension(file);
+    if (ext == ".ALL") return "z_all";
+    if (ext == ".ZLO" || ext == ".ZLOX") return "z_zlo";
+    return {};
+}
+
 ZlogOpenResult OpenZLogZlo(Workspace& ws, const std::filesystem::path& file) {
     ZlogOpenResult r;
     const ZloZoneChoice z = SelectZoneFromContest(file);

@@ -34,4 +34,7 @@ ZlogOpenResult OpenZLogAll(Workspace& ws, const std::filesystem::path& file);
 // in memory only; the desktop program saves them as the option's click does.
 ZlogOpenResult OpenZLogZlo(Workspace& ws, const std::filesystem::path& file);
 
+// "z_all" for a ".all" file, "z_zlo" for ".zlo" and ".zlox" (any case), empty otherwise.
+std::string ZlogInputTypeOf(const std::filesystem::path& file);
+
 }  // namespace tw

@@ -1,0 +1,110 @@
+// zLog logs through the H->L and eQSL conversions: every zlo variant, ZLOX and
+// zLog's own ALL export to the expected ADIF.
+#include <gtest/gtest.h>
+
+#include "adif_out/adif_dispatch.h"
+#include "app/error.h"
+#include "app/messages.h"
+#include "app/workspace.h"
+#include "support/test_support.h"
+#include "zlog/zlog_open.h"
+
+namespace {
+
+struct Program {
+    twtest::TempDir dir;
+    tw::Workspace ws{dir.path()};
+    Program() { twtest::CopyDataFiles(dir.path()); }
+    std::filesystem::path Copy(const std::string& name) {
+        std::filesystem::copy_file(twtest::FixturePath("zlog/" + name), dir / name);
+        return dir / name;
+    }
+};
+
+TEST(ZlogToAdif, EveryVariantConvertsHToL) {
+    struct Case {
+        const char* file;
+        const char* zone;
+        const char* golden;
+    } cases[] = {
+        {"zlog2x_old.zlo", "JST", "zlog2x_old.h2l.adi"}, {"zlog29_utc.zlo", "UTC", "zlog29_utc.h2l.adi"},
+        {"zlog29_jst.zlo", "JST", "zlog29_jst.h2l.adi"}, {"zlog_ext.zlox", "UTC", "zlog_ext.h2l.adi"},
+        {"zlog_export.all", "UTC", "zlog_export.h2l.adi"},
+    };
+    for (const auto& c : cases) {
+        Program p;
+        const auto in = p.Copy(c.file);
+        const tw::ZlogOpenResult o = tw::ZlogInputTypeOf(in) == "z_all" ? tw::OpenZLogAll(p.ws, in)
+                                                                         : tw::OpenZLogZlo(p.ws, in);
+        ASSERT_TRUE(o.accepted) << c.file;
+        EXPECT_EQ(p.ws.state.ZlogZone, c.zone) << c.file;
+        EXPECT_EQ(p.ws.state.TimeMode, "ALL_U");
+        tw::NoProgress progress;
+        tw::ConvReport report;
+        tw::RunAdifConversion(p.ws, tw::AdifLayout::H2l, progress, report);
+        EXPECT_EQ(twtest::ReadBytes(p.ws.state.OutPath), twtest::ReadBytes(twtest::FixturePath(std::string("zlog/") + c.golden)))
+            << c.file;
+        // only the output is left beside the input: the work file is gone
+        std::size_t files = 0;
+        for (const auto& e : std::filesystem::directory_iterator(p.dir.path()))
+            if (e.path().filename().string().rfind("zlog_rows", 0) == 0) ++files;
+        EXPECT_EQ(files, 0u) << c.file;
+    }
+}
+
+TEST(ZlogToAdif, Eqsl) {
+    Program p;
+    const auto in = p.Copy("zlog29_jst.zlo");
+    ASSERT_TRUE(tw::OpenZLogZlo(p.ws, in).accepted);
+    tw::NoProgress progress;
+    tw::ConvReport report;
+    const auto counts = tw::RunAdifConversion(p.ws, tw::AdifLayout::Eqsl, progress, report);
+    EXPECT_EQ(counts.converted, 2);
+    EXPECT_EQ(p.ws.state.ConvCount, 2);
+    EXPECT_EQ(twtest::ReadBytes(p.ws.state.OutPath), twtest::ReadBytes(twtest::FixturePath("zlog/zlog29_jst.eqsl.adi")));
+}
+
+TEST(ZlogOpen, RefusedFilesDoNotConvert) {
+    Program p;
+    twtest::WriteBytes(p.dir / "txt.all", "mon day time  callsign      sent   rcvd\r\n");
+    const auto o = tw::OpenZLogAll(p.ws, p.dir / "txt.all");
+    EXPECT_FALSE(o.accepted);
+    EXPECT_EQ(o.inFileLabel, tw::msg::ZLogAllWrongFormat());
+    EXPECT_EQ(o.message, tw::msg::ZLogAllWrongFormatTxt());
+    twtest::WriteBytes(p.dir / "log.all", "\"JA1ZZZ\",\"24/01/01\",\"10:00J\"\r\n");
+    EXPECT_EQ(tw::OpenZLogAll(p.ws, p.dir / "log.all").message, tw::msg::ZLogAllWrongFormatHamlog());
+    tw::NoProgress progress;
+    tw::ConvReport report;
+    EXPECT_THROW(tw::RunAdifConversion(p.ws, tw::AdifLayout::H2l, progress, report), tw::Error);
+    EXPECT_FALSE(std::filesystem::exists(p.dir / "log.adi"));
+
+    twtest::WriteBytes(p.dir / "empty.all", "zLog for Windows \r\n");
+    try {
+        tw::OpenZLogAll(p.ws, p.dir / "empty.all");
+        FAIL() << "no error";
+    } catch (const tw::Error& e) {
+        EXPECT_EQ(e.message(), tw::msg::ZLogAllNoQso());
+    }
+    // a ZLOX file is known by its mark whatever its name
+    std::filesystem::copy_file(twtest::FixturePath("zlog/zlog_ext.zlox"), p.dir / "ZT_20230325_001000.bin");
+    const auto z = tw::OpenZLogZlo(p.ws, p.dir / "ZT_20230325_001000.bin");
+    EXPECT_TRUE(z.accepted);
+    EXPECT_EQ(p.ws.state.InCount, 2);
+    EXPECT_EQ(z.contestName, "CQ WPX Contest");
+}
+
+TEST(ZlogToAdif, CliTypesAndExtensions) {
+    Program p;
+    const auto in = p.Copy("zlog29_utc.zlo");
+    const auto r = twtest::RunCli({"--home", p.dir.path().string(), "h2l", in.string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("CONTEST : WW Digi DX Contest\n"), std::string::npos);
+    EXPECT_NE(r.out.find("zLog zone : UTC\n"), std::string::npos);
+    EXPECT_EQ(twtest::ReadBytes(p.dir / "zlog29_utc.adi"), twtest::ReadBytes(twtest::FixturePath("zlog/zlog29_utc.h2l.adi")));
+    std::filesystem::copy_file(twtest::FixturePath("zlog/zlog_export.all"), p.dir / "export.txt");
+    const auto r2 = twtest::RunCli({"--home", p.dir.path().string(), "eqsl", "--type", "z_all", (p.dir / "export.txt").string()});
+    EXPECT_EQ(r2.code, 1);  // the ALL open wants a name ending in ALL
+    EXPECT_NE(r2.err.find(tw::Cp932ToUtf8(tw::msg::ZLogWrongExtension())), std::string::npos);
+}
+
+}  // namespace
