@@ -1,6 +1,6 @@
 // Callsign analysis over a batch of 100k calls with the shipped reference
-// data: what "tarnwick-cli call" does per callsign (analysis, master lookup,
-// Japanese-station check, the output line), and the table build before it.
+// data: the table build, the analysis with master lookup and Japanese-station
+// check per call, and the whole "call" command.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/codec.h"
+#include "cli.h"
 #include "refdata/callsign.h"
 
 namespace fs = std::filesystem;
@@ -90,25 +90,20 @@ void BM_AnalyseBatch100k(benchmark::State& state) {
 }
 BENCHMARK(BM_AnalyseBatch100k)->Unit(benchmark::kMillisecond);
 
-// The same with the output lines of the call command (UTF-8 text).
-void BM_CallCommandLines100k(benchmark::State& state) {
-    const tw::RefTables& ref = Tables();
-    const auto& calls = Calls();
+// The whole command in-process: "tarnwick-cli --home FOLDER call CALL..."
+// with the 100k calls as arguments, including the start-up and the table
+// build of its fresh workspace.
+void BM_CallCommand100k(benchmark::State& state) {
+    std::vector<std::string> args = {"--home", Folder().string(), "call"};
+    args.insert(args.end(), Calls().begin(), Calls().end());
     for (auto _ : state) {
-        std::ostringstream out;
-        for (const auto& c : calls) {
-            const tw::CallAnalysis a = tw::AnalyseCallsign(ref, c);
-            const tw::CodeName m = tw::LookupDxccMaster(ref, a.dx_key);
-            out << tw::Cp932ToUtf8(c + (tw::CheckJaStation(tw::BaseCallsign(c)) ? "\t1\t" : "\t0\t") + a.dx_key + "\t" +
-                                   a.home_call + "\t" + a.portable_part + "\t" + a.dx_mark + "\t" + a.long_call + "\t" +
-                                   m.code + "\t" + m.name)
-                << '\n';
-        }
+        std::ostringstream out, err;
+        if (cli::Run(args, out, err) != 0) state.SkipWithError("call failed");
         benchmark::DoNotOptimize(out.str().size());
     }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * calls.size()));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * Calls().size()));
 }
-BENCHMARK(BM_CallCommandLines100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CallCommand100k)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,41 +3,61 @@
 // dx_key, home_call, portable_part, dx_mark, long_call, HAMLOG code, entity name.
 // "-" reads further callsigns from standard input, one per line.
 #include <iostream>
+#include <iterator>
 #include <string>
 
 #include "app/codec.h"
+#include "app/text_file.h"
 #include "cli.h"
 #include "refdata/callsign.h"
 
 namespace {
 
-void PrintCall(cli::Context& ctx, const tw::RefTables& ref, const std::string& callCp932, std::string& buf) {
+// Output lines are collected in CP932 and converted and written in blocks
+// (whole lines only), so a batch of many calls is not written line by line.
+class LineOut {
+public:
+    explicit LineOut(std::ostream& out) : out_(out) {}
+    ~LineOut() { Flush(); }
+    std::string& buffer() { return buf_; }
+    void EndLine() {
+        buf_ += '\n';
+        if (buf_.size() >= 1 << 16) Flush();
+    }
+    void Flush() {
+        if (!buf_.empty()) out_ << tw::Cp932ToUtf8(buf_);
+        buf_.clear();
+    }
+
+private:
+    std::ostream& out_;
+    std::string buf_;
+};
+
+void PrintCall(LineOut& out, const tw::RefTables& ref, const std::string& callCp932) {
     const tw::CallAnalysis a = tw::AnalyseCallsign(ref, callCp932);
     const tw::CodeName m = tw::LookupDxccMaster(ref, a.dx_key);
-    buf.clear();
-    for (const std::string* f : {&callCp932, &a.dx_key, &a.home_call, &a.portable_part, &a.dx_mark, &a.long_call,
-                                 &m.code, &m.name}) {
-        if (f == &a.dx_key) buf += tw::CheckJaStation(tw::BaseCallsign(callCp932)) ? "\t1" : "\t0";
-        if (f != &callCp932) buf += '\t';
+    std::string& buf = out.buffer();
+    buf += callCp932;
+    buf += tw::CheckJaStation(tw::BaseCallsign(callCp932)) ? "\t1" : "\t0";
+    for (const std::string* f : {&a.dx_key, &a.home_call, &a.portable_part, &a.dx_mark, &a.long_call, &m.code, &m.name}) {
+        buf += '\t';
         buf += *f;
     }
-    ctx.out << tw::Cp932ToUtf8(buf) << '\n';
+    out.EndLine();
 }
 
 int RunCall(cli::Context& ctx) {
     const auto items = ctx.args.Positionals();
     if (items.empty()) throw cli::UsageError{"call needs at least one callsign (or - for standard input)"};
     const tw::RefTables& ref = tw::GetRefTables(ctx.ws);
-    std::string buf;
+    LineOut out(ctx.out);
     for (const auto& item : items) {
         if (item == "-") {
-            std::string line;
-            while (std::getline(std::cin, line)) {
-                if (!line.empty() && line.back() == '\r') line.pop_back();
-                PrintCall(ctx, ref, tw::Utf8ToCp932(line), buf);
-            }
+            const std::string input{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+            for (const auto& line : tw::SplitLines(input)) PrintCall(out, ref, tw::Utf8ToCp932(line));
         } else {
-            PrintCall(ctx, ref, tw::Utf8ToCp932(item), buf);
+            PrintCall(out, ref, tw::Utf8ToCp932(item));
         }
     }
     return cli::kExitOk;
