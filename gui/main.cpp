@@ -13,6 +13,7 @@
 #include "app/workspace.h"
 #include "adif_to_zlog_window.h"
 #include "csv_editor.h"
+#include "desktop_start.h"
 #include "file_viewer.h"
 #include "main_window.h"
 #include "prompts.h"
@@ -94,21 +95,22 @@ int main(int argc, char** argv) {
     StartupOptions options;
     options.folder = home;
     options.log = screenshots.isEmpty() ? &log : nullptr;
-    StartupResult start = RunStartup(options);
     QtPrompts prompts;
-    if (!start.ok()) {
-        if (!screenshots.isEmpty()) {
+    if (!screenshots.isEmpty()) {
+        // No window may wait for a click here: report missing files on standard error.
+        StartupResult start = RunStartup(options);
+        if (!start.ok()) {
             std::cerr << Cp932ToUtf8(start.missingMessage) << "\n";
             return 1;
         }
-        prompts.Message(nullptr, Prompts::Icon::Critical, Q(msg::MissingFilesTitle()), Q(start.missingMessage));
-        return 1;
+        Workspace ws(start.folder);
+        ws.settings = start.settings;
+        return Screenshots(ws, screenshots, open);
     }
-    Workspace ws(start.folder);
-    ws.settings = start.settings;
-    if (!screenshots.isEmpty()) return Screenshots(ws, screenshots, open);
-
-    log.Line("Tarnwick.Show");
+    const std::optional<StartupResult> start = StartDesktop(options, prompts);
+    if (!start) return 1;
+    Workspace ws(start->folder);
+    ws.settings = start->settings;
     MainWindow w(ws, prompts, &log);
     w.show();
     return app.exec();
