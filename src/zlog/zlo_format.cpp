@@ -1,5 +1,6 @@
 #include "zlog/zlo_format.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -162,6 +163,10 @@ ZloHeaderInfo ParseZloHeader(std::string_view fileBytes) {
 ZloHeaderInfo ReadZloContestName(const std::filesystem::path& file) { return ParseZloHeader(ReadFileBytes(file)); }
 
 bool ZloUsesNewModeList(std::string_view fileBytes, const ZloHeaderInfo& h) {
+    // zLog 2.8.5.1, which brought the new list, also stores the contest start
+    // time at header offset 248; older versions leave those bytes zero.
+    const ZloBytes header(fileBytes.substr(0, std::min(fileBytes.size(), h.recordSize)));
+    if (header.U32LE(248) != 0 || header.U32LE(252) != 0) return true;
     for (std::int64_t i = 1; i <= h.qsoCount; ++i) {
         const std::uint8_t m = ZloBytes(fileBytes.substr(i * h.recordSize, h.recordSize)).U8(92);
         if (m == 6 || m == 7) return true;

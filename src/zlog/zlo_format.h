@@ -108,7 +108,8 @@ struct ZloRecordValues {
     std::uint8_t tx = 0;
 };
 
-// True when any QSO record of the file has mode code 6 or 7.
+// True when the file uses the mode list of zLog 2.8.5 and later: a QSO record
+// has mode code 6 or 7, or the header holds a contest start time (offset 248).
 bool ZloUsesNewModeList(std::string_view fileBytes, const ZloHeaderInfo& h);
 // QSO record `index` (1 = the first QSO).
 ZloRecordValues ReadZloRecord(std::string_view fileBytes, const ZloHeaderInfo& h, std::int64_t index,

@@ -164,6 +164,39 @@ TEST(N1mm, JstAllFileSerialNumbersAndExchangeToCode) {
     EXPECT_EQ(static_cast<unsigned char>(zlo[256 + 88]), 1);  // serial number
 }
 
+TEST(N1mm, ZloOptionsAndBandlessQso) {
+    Fixture f;
+    f.ws.settings.COMMENT_tenki = "Yes";
+    f.ws.settings.COMMENT_rmks = "Rmks1";
+    f.ws.settings.OP_name_tenki = "Yes";
+    const auto in = f.dir / "two.adi";
+    twtest::WriteBytes(in,
+                       "<EOH>\r\n"
+                       "<CALL:6>JA1ZZZ <QSO_DATE:8>20240601 <TIME_ON:4>1234 <FREQ:7>7.01250 <MODE:2>CW "
+                       "<RST_SENT:3>599 <RST_RCVD:3>599 <SRX:2>12 <COMMENT:3>TNX <OPERATOR:6>JA1OPR "
+                       "<APP_N1MM_POINTS:1>3 <APP_N1MM_RADIO_NR:1>2 <EOR>\r\n"
+                       "<CALL:6>JA2ZZZ <QSO_DATE:8>20240601 <TIME_ON:4>1240 <FREQ:7>24048.0 <MODE:2>CW "
+                       "<RST_SENT:3>599 <RST_RCVD:3>599 <SRX:2>13 <APP_N1MM_POINTS:1>1 <APP_N1MM_RADIO_NR:1>2 <EOR>\r\n");
+    auto job = tw::MakeN1mmJob(f.ws.settings, in);
+    job.rcvd = tw::RcvdSource::SRX;
+    tw::ConvReport report(in);
+    const auto r = f.Run(job, report);
+    EXPECT_EQ(r.counts.converted, 2);
+    EXPECT_EQ(r.zloRecords, 1);  // 24 GHz has no zlo band code
+    const std::vector<std::string> want = {"two.adi record 2: warning: " + tw::msg::ZloNoBand()};
+    EXPECT_EQ(report.Lines(), want);
+    const std::string zlo = twtest::ReadBytes(job.zloOut);
+    ASSERT_EQ(zlo.size(), 512u);
+    const auto h = tw::ParseZloHeader(zlo);
+    const auto v = tw::ReadZloRecord(zlo, h, 1, false);
+    EXPECT_EQ(v.memo, "(7012) TNX");
+    EXPECT_EQ(v.op, "JA1OPR");
+    EXPECT_EQ(v.tx, 2);
+    EXPECT_EQ(static_cast<unsigned char>(zlo[256 + 159]), 3);  // points
+    const auto csv = twtest::ReadBytes(job.csvOut);
+    EXPECT_NE(csv.find("\"JA1OPR\",\"Japan\",\"TNX\",\"TX#=2\""), std::string::npos) << csv;
+}
+
 TEST(N1mm, StopsWithoutATimeOption) {
     Fixture f;
     f.ws.settings.utc_jst_str = "";

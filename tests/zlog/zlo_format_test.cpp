@@ -53,6 +53,39 @@ TEST(ZloDateTime, Decodes) {
     EXPECT_EQ(Ymdhm(DecodeDouble(1e300)), "none");
 }
 
+// The byte-level decoding of the older rules, for the range where it holds.
+std::string ByteRule(const unsigned char b[8]) {
+    const std::uint64_t H = (std::uint64_t(b[7]) << 24) | (b[6] << 16) | (b[5] << 8) | b[4];
+    const std::uint64_t L = (std::uint64_t(b[3]) << 24) | (b[2] << 16) | (b[1] << 8) | b[0];
+    const std::int64_t D = static_cast<std::int64_t>(H) - 1088553856;
+    const std::int64_t days = D >= 0 ? D / 32 : -((-D + 31) / 32);
+    const std::int64_t r = D - 32 * days;
+    const double S = (static_cast<double>(r) * 4294967296.0 + static_cast<double>(L)) / 1590728.0;
+    const std::int64_t minutes = static_cast<std::int64_t>(std::floor(S / 60));
+    tw::ZDateTime t;
+    tw::ZCivilFromDays(tw::ZDaysFromCivil(2001, 1, 1) + days, t.year, t.month, t.day);
+    t.hour = static_cast<int>(minutes / 60);
+    t.minute = static_cast<int>(minutes % 60);
+    return Ymdhm(t);
+}
+
+TEST(ZloDateTime, AgreesWithTheByteRuleInsideItsRange) {
+    int checked = 0;
+    for (double day = 32768; day < 65536; day += 997) {
+        for (int minute = 0; minute < 1440; ++minute) {
+            for (int sec : {0, 59}) {
+                const double v = day + (minute * 60 + sec) / 86400.0;
+                unsigned char b[8];
+                const auto bits = std::bit_cast<std::uint64_t>(v);
+                for (int i = 0; i < 8; ++i) b[i] = static_cast<unsigned char>(bits >> (8 * i));
+                ASSERT_EQ(Ymdhm(tw::DecodeZloDateTime(b)), ByteRule(b)) << v;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 90000);
+}
+
 TEST(ZloDateTime, EncodeDecodesBack) {
     const tw::ZDateTime t{2024, 2, 29, 23, 59};
     EXPECT_EQ(Ymdhm(DecodeDouble(tw::EncodeZloDateTime(t))), "2024-02-29 23:59");
@@ -148,6 +181,10 @@ TEST(ZloRead, HeaderAndRecordFromBytes) {
     EXPECT_EQ(h.contestName.size(), 64u);
     EXPECT_EQ(h.zoneWord, 32767);
     EXPECT_FALSE(tw::ZloUsesNewModeList(file, h));
+    std::string withStart = file;
+    const double start = 45292.0;
+    std::memcpy(&withStart[248], &start, 8);  // a contest start time: zLog 2.8.5.1 or later
+    EXPECT_TRUE(tw::ZloUsesNewModeList(withStart, h));
     const auto v = tw::ReadZloRecord(file, h, 1, false);
     EXPECT_EQ(Ymdhm(v.time), "2024-05-03 00:12");
     EXPECT_EQ(v.call, "JA1ZZZ");
