@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "app/settings.h"
 #include "app/workspace.h"
 #include "jarl/local_server.h"
@@ -170,4 +172,28 @@ TEST(JarlDownload, JobComesFromTheSettings) {
     EXPECT_EQ(job.http.proxy, "http://proxy.invalid:3128");
     EXPECT_FALSE(job.http.allowLoopbackHttp);
     EXPECT_EQ(job.folder, dir.path());
+}
+
+// The test option opens plain http to this machine only; https keeps its
+// certificate check: a self-signed certificate on 127.0.0.1 is refused.
+TEST(JarlDownload, HttpsCertificateCheckStaysOnForLoopback) {
+    twtest::TempDir keys;
+    const std::string cert = (keys / "cert.pem").string(), key = (keys / "key.pem").string();
+    const std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout '" + key +
+                            "' -out '" + cert + "' >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "openssl is not available";
+    twtest::LocalListServer tls(kRoot, "'" + cert + "' '" + key + "'");
+
+    twtest::TempDir dir;
+    WriteOldLists(dir.path());
+    JarlDownloadJob job = Job(dir.path());
+    job.baseUrl = "https://127.0.0.1:" + std::to_string(tls.port());
+    const JarlDownloadResult r = DownloadLeagueLists(job);
+    ASSERT_EQ(r.files.size(), 3u);
+    for (const auto& f : r.files) {
+        EXPECT_FALSE(f.ok);
+        EXPECT_EQ(Cp932ToUtf8(f.reason).rfind("受信に失敗しました (", 0), 0u) << Cp932ToUtf8(f.reason);
+        EXPECT_NE(f.reason.find("certificate"), std::string::npos) << Cp932ToUtf8(f.reason);
+    }
+    EXPECT_EQ(twtest::ReadBytes(dir / "JCC_DL.txt"), "old JCC_DL.txt");
 }

@@ -1,6 +1,8 @@
 """A small HTTP server on 127.0.0.1 for the league list download tests.
 
-usage: list_server.py ROOT PORTFILE
+usage: list_server.py ROOT PORTFILE [CERT KEY]
+
+With CERT and KEY it speaks HTTPS with that certificate.
 
 Serves the files under ROOT. The first path segment may pick a behaviour:
   /slow/...        waits 3 seconds, then serves the file
@@ -85,6 +87,11 @@ class Server(http.server.ThreadingHTTPServer):
 
 
 server = Server(("127.0.0.1", 0), Handler)
+if len(sys.argv) > 4:
+    import ssl
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(sys.argv[3], sys.argv[4])
+    server.socket = context.wrap_socket(server.socket, server_side=True)
 threading.Thread(target=server.serve_forever, daemon=True).start()
 tmp = PORTFILE + ".tmp"
 with open(tmp, "w") as f:

@@ -15,10 +15,11 @@ namespace twtest {
 
 class LocalListServer {
 public:
-    explicit LocalListServer(const std::filesystem::path& root) {
+    // With `tlsFiles` ("'CERT' 'KEY'") the server speaks HTTPS.
+    explicit LocalListServer(const std::filesystem::path& root, const std::string& tlsFiles = "") {
         const auto portFile = dir_ / "port";
         const std::string cmd = "python3 '" + (std::filesystem::path(TW_SOURCE_DIR) / "tests/jarl/list_server.py").string() +
-                                "' '" + root.string() + "' '" + portFile.string() + "'";
+                                "' '" + root.string() + "' '" + portFile.string() + "' " + tlsFiles;
         pipe_ = popen(cmd.c_str(), "w");
         if (!pipe_) throw std::runtime_error("cannot start the test server");
         for (int i = 0; i < 200 && port_ == 0; ++i) {
@@ -36,6 +37,7 @@ public:
     LocalListServer(const LocalListServer&) = delete;
     LocalListServer& operator=(const LocalListServer&) = delete;
 
+    int port() const { return port_; }
     std::string url(const std::string& mode = "") const {
         return "http://127.0.0.1:" + std::to_string(port_) + (mode.empty() ? "" : "/" + mode);
     }
