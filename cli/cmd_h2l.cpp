@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "adif_out/adif_dispatch.h"
+#include "app/ansi.h"
 #include "app/codec.h"
 #include "app/conv_report.h"
 #include "app/error.h"
@@ -33,11 +34,14 @@ int RunHamlogToAdifCommand(Context& ctx, tw::AdifLayout layout) {
 
     // What the window's open command does, then this run's settings.
     tw::InputOpenResult opened;
+    bool zoneFromFile = false, zoneFixed = false;
     if (zlog) {
         const tw::ZlogOpenResult z =
             inType == "z_all" ? tw::OpenZLogAll(ctx.ws, input) : tw::OpenZLogZlo(ctx.ws, input);
         opened.accepted = z.accepted;
         opened.message = z.message;
+        zoneFromFile = z.zoneChosen;
+        zoneFixed = z.zoneFixed;
         if (!z.contestName.empty()) ctx.Say("CONTEST : " + z.contestName);
     } else {
         opened = inType == "hdb" ? tw::OpenHamlogDb(ctx.ws, input) : tw::OpenHamlogCsv(ctx.ws, input);
@@ -52,7 +56,14 @@ int RunHamlogToAdifCommand(Context& ctx, tw::AdifLayout layout) {
     ctx.args = Args(std::move(setArgs));
     ctx.ApplySetOverrides();
 
-    if (zlog) ctx.Say("zLog zone : " + ctx.ws.state.ZlogZone);
+    if (zlog) {
+        // Op_3 (the zone option) given with --set wins over a zone taken from
+        // the contest name or our ALL header; a zlo zone word always decides.
+        bool zoneSet = false;
+        for (const auto& s : sets) zoneSet = zoneSet || tw::UCase(s.substr(0, 5)) == "OP_3=";
+        if (!zoneFixed && (zoneSet || !zoneFromFile)) ctx.ws.state.ZlogZone = ctx.ws.settings.Op_3 == 1 ? "JST" : "UTC";
+        ctx.Say("zLog zone : " + ctx.ws.state.ZlogZone);
+    }
 
     tw::ConvReport report(input);
     tw::RunAdifConversion(ctx.ws, layout, ctx.progress(), report);

@@ -92,6 +92,7 @@ ZlogOpenResult OpenZLogZlo(Workspace& ws, const std::filesystem::path& file) {
     ws.state.InCount = static_cast<std::int32_t>(z.count);
     SetZone(ws, z.zone);
     r.zoneChosen = true;
+    r.zoneFixed = z.byZoneWord;
     r.contestName = z.contestName;
     r.accepted = true;
     r.message = msg::ZLogConvText("zlo");

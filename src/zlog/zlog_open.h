@@ -17,6 +17,7 @@ struct ZlogOpenResult {
     std::string inFileLabel;  // CP932: the red input label of a refused file, else empty
     std::string contestName;  // CP932: the zlo header's contest name (empty for ALL files)
     bool zoneChosen = false;  // the file chose ZlogZone (our ALL header, a zlo zone word or contest name)
+    bool zoneFixed = false;   // the zlo header's zone word decided: the times are read on that clock
 };
 
 // The ALL open: the name must end in "ALL" (any case). InPath, OutPath

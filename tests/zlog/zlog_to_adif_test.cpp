@@ -93,6 +93,22 @@ TEST(ZlogOpen, RefusedFilesDoNotConvert) {
     EXPECT_EQ(z.contestName, "CQ WPX Contest");
 }
 
+TEST(ZlogToAdif, CliZoneOption) {
+    Program p;
+    const auto all = p.Copy("zlog_export.all");
+    const auto r = twtest::RunCli({"--home", p.dir.path().string(), "h2l", "--set", "Op_3=1", all.string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("zLog zone : JST\n"), std::string::npos);
+    // 12:34 JST is 03:34 UTC
+    EXPECT_NE(twtest::ReadBytes(p.dir / "zlog_export.adi").find("<TIME_ON:4>0334"), std::string::npos);
+    // a zone word is not overridden
+    const auto zlo = p.Copy("zlog29_utc.zlo");
+    const auto r2 = twtest::RunCli({"--home", p.dir.path().string(), "h2l", "--set", "Op_3=1", zlo.string()});
+    ASSERT_EQ(r2.code, 0) << r2.err;
+    EXPECT_NE(r2.out.find("zLog zone : UTC\n"), std::string::npos);
+    EXPECT_EQ(twtest::ReadBytes(p.dir / "zlog29_utc.adi"), twtest::ReadBytes(twtest::FixturePath("zlog/zlog29_utc.h2l.adi")));
+}
+
 TEST(ZlogToAdif, CliTypesAndExtensions) {
     Program p;
     const auto in = p.Copy("zlog29_utc.zlo");
