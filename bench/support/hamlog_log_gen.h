@@ -1,0 +1,30 @@
+// A deterministic generator of realistic HAMLOG logs for the benchmarks:
+// Japanese stations with JCC/JCG/ward codes, Japanese names, QTHs and remarks
+// (full-width spaces included), portable calls, DX stations with foreign area
+// codes, "$DX" forms, band memos, QSL managers, IOTA references and WAS markers,
+// JST and UTC times across year ends.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <random>
+
+#include "hamlog/hamlog_csv.h"
+
+namespace twbench {
+
+class HamlogLogGenerator {
+public:
+    explicit HamlogLogGenerator(std::uint32_t seed = 20240503u) : rng_(seed) {}
+    // The next QSO (all 15 values, CP932).
+    tw::HamlogRecord Next();
+
+private:
+    std::mt19937 rng_;
+};
+
+// Writes a HAMLOG CSV file of n QSOs (CP932, CR LF) unless it already exists.
+void WriteHamlogCsvLog(const std::filesystem::path& file, std::size_t n, std::uint32_t seed = 20240503u);
+
+}  // namespace twbench
