@@ -11,6 +11,7 @@
 #include "app/error.h"
 #include "app/messages.h"
 #include "app/workspace.h"
+#include "gui_progress.h"
 #include "main_window.h"
 #include "main_window_rules.h"
 #include "prompts.h"
@@ -399,7 +400,7 @@ void AdifToZlogWindow::ConvertN1mmAdif() {
     running_ = true;
     menu_.value(QStringLiteral("mnuHenkan"))->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    NoProgress progress;
+    GuiProgress progress(nullptr);
     ConvReport report;
     try {
         const N1mmResult r = tw::ConvertN1mmAdif(job, GetRefTables(ws), progress, report);

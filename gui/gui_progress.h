@@ -1,5 +1,5 @@
-// Progress of a conversion on a progress bar; lets the window repaint while
-// the work runs on the one user-interface thread (user input waits).
+// Progress of a conversion on a progress bar (or on none); lets the windows
+// repaint while the work runs on the one user-interface thread (user input waits).
 #pragma once
 
 #include <QElapsedTimer>

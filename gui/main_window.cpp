@@ -476,9 +476,7 @@ void MainWindow::Log(const char8_t* line) {
     if (log_) log_->Line(reinterpret_cast<const char*>(line));
 }
 
-void MainWindow::Save() {
-    if (!loading_ || true) ws_.SaveSettings();
-}
+void MainWindow::Save() { ws_.SaveSettings(); }
 
 void MainWindow::FormLoad() {
     loading_ = true;
@@ -881,7 +879,7 @@ CsvEditor* MainWindow::OpenEditor(const fs::path& file) {
 void MainWindow::ShowAdifToZlog() {
     if (!Guard()) return;
     if (!adif2zlog_) adif2zlog_ = new AdifToZlogWindow(*this, nullptr);
-    else adif2zlog_->Reload();
+    else if (!adif2zlog_->isVisible()) adif2zlog_->Reload();  // shown anew after it was closed
     adif2zlog_->show();
     adif2zlog_->raise();
 }

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "app/conv_report.h"
 #include "app/run_log.h"
 #include "app/workspace.h"
 #include "zlog/zlog_open.h"
@@ -129,6 +130,7 @@ private:
     void FinishZlogOpen(const ZlogOpenResult& r, const QString& kind);
     void CheckLeagueListsAtStart();
     void RunConversion(Conv kind);
+    void ShowReport(const ConvReport& report);
     bool Guard();  // false while a command runs
 
     Workspace& ws_;

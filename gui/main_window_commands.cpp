@@ -137,6 +137,26 @@ void MainWindow::ConvertH2L() { RunConversion(Conv::H2L); }
 void MainWindow::ConvertEqsl() { RunConversion(Conv::Eqsl); }
 void MainWindow::ConvertL2H() { RunConversion(Conv::L2H); }
 
+void MainWindow::ShowReport(const ConvReport& report) {
+    // The records that were skipped or changed: their number under the
+    // description, each one in the label's tool tip.
+    QString text = lblConv_->text();
+    const qsizetype cut = text.indexOf(QStringLiteral("\n\n"));
+    if (cut >= 0) text.truncate(cut);
+    if (report.empty()) {
+        lblConv_->setText(text);
+        lblConv_->setToolTip(QString());
+        return;
+    }
+    QStringList lines;
+    for (const auto& l : report.Lines()) lines << Q(l);
+    text += QStringLiteral("\n\n") + Q(msg::SkippedCountPrefix()) + QString::number(report.skipped()) +
+            Q(msg::CountSuffix()) + QStringLiteral("  ") + Q(msg::WarningCountPrefix()) +
+            QString::number(report.warnings()) + Q(msg::CountSuffix());
+    lblConv_->setText(text);
+    lblConv_->setToolTip(lines.join(QLatin1Char('\n')));
+}
+
 void MainWindow::EnsureRefTables() {
     GetRefTables(ws_);  // built once per run, kept in the workspace
     tablesBuilt_ = true;
@@ -191,12 +211,7 @@ void MainWindow::RunConversion(Conv kind) {
         ws_.state.InCheck = 0;
         lblInfo_->setText(ConvCountText(ws_.state.ConvCount));
         lblMsg_->setText(Q(msg::Finished()));
-        if (!report.empty()) {
-            // The records that were skipped or changed, for the viewer.
-            QStringList lines;
-            for (const auto& l : report.Lines()) lines << Q(l);
-            lblConv_->setToolTip(lines.join(QLatin1Char('\n')));
-        }
+        ShowReport(report);
     } else {
         SetConvMessage(error, kRed);
         lblMsg_->clear();

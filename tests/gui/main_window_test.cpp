@@ -26,7 +26,8 @@ const std::string kCsv3 =
 const std::string kAdif =
     "ADIF export\r\n<EOH>\r\n"
     "<call:6>JA1ABC <qso_date:8>20240105 <time_on:4>0334 <band:3>40m <mode:3>SSB <rst_sent:2>59 <rst_rcvd:2>59 <eor>\r\n"
-    "<CALL:4>W1AW <QSO_DATE:8>20240105 <TIME_ON:4>0400 <BAND:3>20M <MODE:2>CW <EOR>\r\n";
+    "<CALL:4>W1AW <QSO_DATE:8>20240105 <TIME_ON:4>0400 <BAND:3>20M <MODE:2>CW <EOR>\r\n"
+    "<QSO_DATE:8>20240105 <TIME_ON:4>0500 <BAND:3>20M <MODE:2>CW <EOR>\r\n";  // no call: skipped
 
 }  // namespace
 
@@ -143,7 +144,7 @@ void MainWindowTest::adifAfterCsvSwitchesTheOptions() {
     const auto& st = p.ws->state;
     QCOMPARE(QString::fromStdString(st.InType), QStringLiteral("adi"));
     QCOMPARE(QString::fromStdString(st.CsvKind), QStringLiteral("csv_new"));
-    QCOMPARE(st.InCount, 2);
+    QCOMPARE(st.InCount, 3);  // records, the one without a call included
     QVERIFY(!p.Button("cmdH2L")->isEnabled() && !p.Button("cmdeqsl")->isEnabled() && p.Button("cmdL2H")->isEnabled());
     QVERIFY(p.Tool(u8"変換 L2H")->isEnabled() && !p.Tool(u8"eQSL")->isEnabled());
     QCOMPARE(Selected(p, 1, 4), 0);
@@ -156,7 +157,7 @@ void MainWindowTest::adifAfterCsvSwitchesTheOptions() {
     QCOMPARE(p.Label("lblJ2U_")->text(), U(u8"時刻の変換はしません"));
     QCOMPARE(p.Label("lblConv")->text(),
              U(u8"Logger32の ADIF形式のファイルから\nHamlog にて読み込み可能なcsv形式に変換します。 "));
-    QCOMPARE(p.Label("lblIn_")->text(), U(u8"入力数: 2 件"));
+    QCOMPARE(p.Label("lblIn_")->text(), U(u8"入力数: 3 件"));
     p.Option(1, 1)->click();
     QCOMPARE(QString::fromStdString(st.TimeMode), QStringLiteral("ALL_J_adi"));
     QCOMPARE(p.Label("lblJ2U")->text(), QStringLiteral("UTC + 9 --> JST"));
@@ -298,6 +299,10 @@ void MainWindowTest::conversionFromTheButton() {
     QCOMPARE(p.Label("lblMsg")->text(), U(u8"処理終了"));
     QCOMPARE(p.Label("lblInfo")->text(), U(u8"変換数: 2 件"));
     QCOMPARE(p.ws->state.LastConv, std::int16_t(2));
+    // The skipped record is counted under the description and named in its tip.
+    QVERIFY2(p.Label("lblConv")->text().endsWith(U(u8"\n\n読み飛ばし: 1 件  警告: 0 件")),
+             qPrintable(p.Label("lblConv")->text()));
+    QVERIFY(p.Label("lblConv")->toolTip().contains(QStringLiteral("record 3")));
 }
 
 void MainWindowTest::failedConversionIsShownInRed() {
