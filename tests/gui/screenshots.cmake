@@ -1,0 +1,16 @@
+# Writes a PNG of each window (a sample HAMLOG CSV opened) into OUT and checks
+# that every picture is there. Run by ctest; the pictures stay for review.
+file(REMOVE_RECURSE "${OUT}" "${OUT}-home")
+file(COPY "${DATA}/" DESTINATION "${OUT}-home")
+file(COPY "${SAMPLE}" DESTINATION "${OUT}-home/sample")
+get_filename_component(_name "${SAMPLE}" NAME)
+execute_process(COMMAND "${EXE}" --home "${OUT}-home" --screenshot "${OUT}" --open "${OUT}-home/sample/${_name}"
+                RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "tarnwick --screenshot ended with ${rc}")
+endif()
+foreach(png main_fresh main_opened main_grid_editing viewer csv_editor adif_to_zlog)
+  if(NOT EXISTS "${OUT}/${png}.png")
+    message(FATAL_ERROR "missing ${png}.png")
+  endif()
+endforeach()
