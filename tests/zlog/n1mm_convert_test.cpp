@@ -183,7 +183,8 @@ TEST(N1mm, ZloOptionsAndBandlessQso) {
     const auto r = f.Run(job, report);
     EXPECT_EQ(r.counts.converted, 2);
     EXPECT_EQ(r.zloRecords, 1);  // 24 GHz has no zlo band code
-    const std::vector<std::string> want = {"two.adi record 2: warning: " + tw::msg::ZloNoBand()};
+    const std::vector<std::string> want = {"two.adi record 2: warning: " + tw::msg::L2hFieldCut("Freq", 7),
+                                           "two.adi record 2: warning: " + tw::msg::ZloNoBand()};
     EXPECT_EQ(report.Lines(), want);
     const std::string zlo = twtest::ReadBytes(job.zloOut);
     ASSERT_EQ(zlo.size(), 512u);
