@@ -9,6 +9,7 @@
 #include "app/messages.h"
 #include "file_viewer.h"
 #include "gui_test_support.h"
+#include "hamlog/hdb_builder.h"
 #include "main_window_rules.h"
 #include "table_grid.h"
 
@@ -36,6 +37,7 @@ class MainWindowTest : public QObject {
 private slots:
     void freshStart();
     void openCsvSetsHamlogState();
+    void openDatabaseAndConvert();
     void oldCsvIsRefusedAndStaysDisabled();
     void adifAfterCsvSwitchesTheOptions();
     void zlogAllRefusesOtherNames();
@@ -112,6 +114,35 @@ void MainWindowTest::openCsvSetsHamlogState() {
     QVERIFY(p.Check(3)->isEnabled() && p.Check(8)->isEnabled());
     QCOMPARE(p.Label("lblMsg")->text(), QString());
     Q_UNUSED(w);
+}
+
+void MainWindowTest::openDatabaseAndConvert() {
+    Program p;
+    p.Open();
+    std::vector<twtest::HdbRecord> recs(2);
+    twtest::SetCallLeftAligned(recs[0], "JA1ABC");
+    recs[0].freq = "7";
+    recs[0].mode = "SSB";
+    recs[0].his = recs[0].my = "59";
+    twtest::SetCallLeftAligned(recs[1], "W1AW");
+    recs[1].freq = "14";
+    recs[1].mode = "CW";
+    recs[1].his = recs[1].my = "599";
+    twtest::WriteBytes(p.File("Hamlog.hdb"), twtest::BuildHdb(recs));
+    p.prompts.QueueFile(p.File("Hamlog.hdb"));
+    p.Tool(u8"開 hdb")->trigger();
+    QCOMPARE(p.prompts.dialogs.back().title, U(u8"THW5 の Hamlog.hdb 形式ファイル *.hdb を開く"));
+    QCOMPARE(p.prompts.dialogs.back().filter, U(u8"THW5 Hamlog.hdb ﾌｧｲﾙ(*.hdb)|*.hdb"));
+    QCOMPARE(QString::fromStdString(p.ws->state.InType), QStringLiteral("hdb"));
+    QCOMPARE(p.ws->state.InCount, 2);
+    QCOMPARE(p.Label("lblIn_")->text(), U(u8"入力数: 2 件"));
+    QVERIFY(p.Label("lblConv")->text().startsWith(U(u8"THW5 の Hamlog.hdb 形式ﾌｧｲﾙから\n")));
+    QVERIFY(p.Button("cmdH2L")->isEnabled() && !p.Button("cmdL2H")->isEnabled());
+    QCOMPARE(Enabled(p, 1, 4), QStringLiteral("0010"));
+    p.Button("cmdeqsl")->click();
+    QVERIFY2(fs::exists(p.File("Hamlog.adi")), qPrintable(p.Label("lblConv")->text()));
+    QCOMPARE(p.Label("lblMsg")->text(), U(u8"処理終了"));
+    QCOMPARE(p.Label("lblInfo")->text(), U(u8"変換数: 2 件"));
 }
 
 void MainWindowTest::oldCsvIsRefusedAndStaysDisabled() {
