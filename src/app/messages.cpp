@@ -102,7 +102,6 @@ const std::string& ZloBadDateTime() { return sjis(u8"日付と時刻が読めな
 const std::string& ZloNoBand() { return sjis(u8"バンドが不明のため zlo ファイルには書きませんでした"); }
 const std::string& ZloPointsStoredZero() { return sjis(u8"得点を zlo ファイルに書けないため 0 にしました"); }
 const std::string& ZloTxStoredZero() { return sjis(u8"TX# を zlo ファイルに書けないため 0 にしました"); }
-const std::string& ZloDateNotShifted() { return sjis(u8"日付と時刻が正しくないため、そのまま書きました"); }
 const std::string& N1mmChooseTimeOption() {
     return sjis(u8"Hamlog．csv への時刻変換を選んでください (utc_jst_str: only_JA_JST, ALL_JST, ALL_UTC)");
 }

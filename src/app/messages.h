@@ -61,7 +61,7 @@ const std::string& L2hRowWithoutDate();    // row without a date left out of the
 // --- zLog (zlog/) ----------------------------------------------------------------
 const std::string& ZLogAllWrongFormat();      // "入力ファイル形式が違います"
 const std::string& ZLogAllWrongFormatTxt();   // "指定したファイル形式と…" + "ｚＬｏｇのＴＸＴ形式"
-const std::string& ZLogAllWrongFormatHamlog();// "指定したファイル形式と…" + "ＨａｍｌｏｇのＴＸＴ形式"
+const std::string& ZLogAllWrongFormatHamlog();  // "指定したファイル形式と…" + "ＨａｍｌｏｇのＴＸＴ形式"
 const std::string& ZLogAllNoQso();            // ALL file with the header line only
 const std::string& ZLogWrongExtension();      // file chosen for the ALL / zlo open without that extension
 std::string ZLogConvText(const std::string& kind);  // "zLog の " + kind + " 形式ファイルから…"
@@ -70,7 +70,6 @@ const std::string& ZloBadDateTime();          // date-time bytes that are no dat
 const std::string& ZloNoBand();               // no zlo band code: no zlo record
 const std::string& ZloPointsStoredZero();     // points with no byte value
 const std::string& ZloTxStoredZero();         // radio number with no byte value
-const std::string& ZloDateNotShifted();       // date/time not a valid moment
 const std::string& N1mmChooseTimeOption();    // utc_jst_str empty
 
 // --- reference data: DXCC, cty.dat (refdata/) -----------------------------------
