@@ -195,11 +195,14 @@ ConvCounts ZloToIntermediate(const std::filesystem::path& in, std::string_view z
     for (std::int64_t i = 1; i <= h.qsoCount; ++i) {
         ++counts.input;
         const ZloRecordValues v = ReadZloRecord(bytes, h, i, newList);
-        if (!v.time) {
+        std::optional<ZDateTime> t = v.time;
+        if (t && shift) t = AddMinutes(*t, shift);
+        // The rows carry two-digit years (1931-2030); anything else, such as
+        // the zero bytes of an empty record (1899-12-30), is no QSO date.
+        if (!t || t->year < 1931 || t->year > 2030) {
             report.Skip(i, msg::ZloBadDateTime());
             continue;
         }
-        const ZDateTime t = shift ? AddMinutes(*v.time, shift) : *v.time;
         std::string freq;
         if (h.extended && !v.freqKhz.empty()) {
             freq = KhzTextToMHz(v.freqKhz).value_or(std::string());
@@ -209,7 +212,7 @@ ConvCounts ZloToIntermediate(const std::filesystem::path& in, std::string_view z
         } else {
             freq = MemoOrBandFreq(v.memo, v.band);
         }
-        file.WriteLine(FormatZlogRow(BuildRow(v.call, FormatDateSlash2(t), FormatTimeColon(t), rowZone, v.rstSent,
+        file.WriteLine(FormatZlogRow(BuildRow(v.call, FormatDateSlash2(*t), FormatTimeColon(*t), rowZone, v.rstSent,
                                               v.rstRcvd, freq, v.mode)));
         ++counts.converted;
         if (sourceNumbers) sourceNumbers->push_back(i);

@@ -111,18 +111,20 @@ TEST(ZLogInput, ZloBiasMovesTimesToUtcAndBadDatesAreReported) {
     const double nan = std::nan("");
     std::memcpy(bad.data(), &nan, 8);
     file += bad;
+    file += std::string(256, '\0');  // an empty record: 1899-12-30 is no QSO date
     twtest::WriteBytes(dir / "bias.zlo", file);
     tw::NoProgress progress;
     tw::ConvReport report(dir / "bias.zlo");
     const auto counts = tw::ZloToIntermediate(dir / "bias.zlo", "JST", dir / "rows.csv", progress, report);
-    EXPECT_EQ(counts.input, 2);
+    EXPECT_EQ(counts.input, 3);
     EXPECT_EQ(counts.converted, 1);
     EXPECT_EQ(twtest::ReadBytes(dir / "rows.csv"),
               "\"VK2A\",\"\",\"24/01/01\",\"00:00U\",\"0\",\"0\",\"7\",\"CW\",\"\",\"\",\"\",\"\",\"\",\"\",\"\","
               "\"VK2A\"\r\n");
-    ASSERT_EQ(report.entries().size(), 1u);
+    ASSERT_EQ(report.entries().size(), 2u);
     EXPECT_EQ(report.entries()[0].record, 2);
     EXPECT_EQ(report.entries()[0].reason, tw::msg::ZloBadDateTime());
+    EXPECT_EQ(report.entries()[1].record, 3);
 }
 
 TEST(ZLogInput, AllFileCheck) {
