@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 #include "app/ansi.h"
 #include "app/codec.h"
@@ -22,7 +23,17 @@ namespace fs = std::filesystem;
 // Letters are only compared at positions right after such a byte, which are
 // character boundaries.
 
-void AdifQso::Clear() { *this = AdifQso{}; }
+void AdifQso::Clear() {
+    // Emptied in place: the strings keep their buffers from record to record.
+    for (std::string* f : {&CALL, &NAME, &QTH, &FREQ, &BAND, &MODE, &SUBMODE, &RST_SENT, &RST_RCVD, &GRIDSQUARE,
+                           &DXCC, &CQZ, &ITUZ, &STATE, &CNTY, &IOTA, &QSL_VIA, &qsl_route, &qsl_sent_mark,
+                           &qsl_rcvd_mark, &QSO_DATE, &qso_date_slash, &TIME_ON, &time_colon, &time_hhmm, &JCC, &JCG,
+                           &APP_N1MM_EXCHANGE1, &APP_N1MM_POINTS, &APP_N1MM_RADIO_NR, &SECTION, &SRX, &STX,
+                           &OPERATOR, &COMMENT, &AGE, &band_memo, &band_place})
+        f->clear();
+    has_call = has_date = has_time = band_row = false;
+    tag_count = 0;
+}
 
 bool ParseAdifEncoding(std::string_view text, AdifEncoding& out) {
     const std::string t = LCase(Trim(text));
@@ -200,23 +211,30 @@ bool AdifRecordReader::NextRaw(std::string& text) {
 }
 
 bool AdifRecordReader::Next(std::string& text) {
-    std::string raw;
-    while (NextRaw(raw)) {
+    while (NextRaw(raw_)) {
         // Join the lines of the record: line ends are dropped.
-        std::string joined;
-        joined.reserve(raw.size());
-        bool hasTag = false, high = false;
-        for (const char c : raw) {
-            if (c == '\r' || c == '\n') continue;
-            if (c == '<') hasTag = true;
-            if (static_cast<unsigned char>(c) >= 0x80) high = true;
-            joined.push_back(c);
+        const char* p = raw_.data();
+        const char* const end = p + raw_.size();
+        joined_.clear();
+        while (p < end) {
+            const char* q = p;
+            while (q < end && *q != '\r' && *q != '\n') ++q;
+            joined_.append(p, q);
+            while (q < end && (*q == '\r' || *q == '\n')) ++q;
+            p = q;
         }
-        if (!hasTag) continue;  // blank space or an end-of-file mark, not a record
+        if (joined_.find('<') == std::string::npos) continue;  // blank space or an end-of-file mark
         ++record_;
         unmappable_ = 0;
-        if (convert_ && high && encoding_ == AdifEncoding::Utf8) text = Utf8ToCp932(joined, &unmappable_);
-        else text = std::move(joined);
+        bool high = false;
+        if (convert_ && encoding_ == AdifEncoding::Utf8)
+            for (const char c : joined_)
+                if (static_cast<unsigned char>(c) >= 0x80) {
+                    high = true;
+                    break;
+                }
+        if (high) text = Utf8ToCp932(joined_, &unmappable_);
+        else text.swap(joined_);
         return true;
     }
     return false;
@@ -276,9 +294,39 @@ std::string BandOfFreq(std::string_view freqText) {
     return {};
 }
 
-void FreqFromBand(AdifQso& q, const ConversionTables& tables) {
+AdifTableIndex::AdifTableIndex(const ConversionTables& tables) : tables_(&tables) {
+    for (std::size_t r = 0; r < tables.band.size() && r < kBandLookupRows; ++r) {
+        std::string key = UCase(tables.band[r][1]);
+        bool seen = false;
+        for (const auto& k : bandKeys_) seen = seen || k.first == key;
+        if (!seen) bandKeys_.emplace_back(std::move(key), r);
+    }
+    for (std::size_t r = 0; r < tables.mode.size() && r < kModeLookupRows; ++r) modeKeys_.push_back(UCase(tables.mode[r][1]));
+}
+
+const BandRow* AdifTableIndex::Band(std::string_view band) const {
+    const std::string want = UCase(Trim(band));
+    for (const auto& [key, row] : bandKeys_)
+        if (key == want) return &tables_->band[row];
+    return nullptr;
+}
+
+std::string AdifTableIndex::Mode(std::string_view mode) const {
+    std::string current(mode);
+    std::string key = UCase(Trim(current));
+    for (std::size_t r = 0; r < modeKeys_.size(); ++r)
+        if (modeKeys_[r] == key) {
+            current = tables_->mode[r][2];
+            key = UCase(Trim(current));
+        }
+    return current;
+}
+
+void FreqFromBand(AdifQso& q, const ConversionTables& tables) { FreqFromBand(q, AdifTableIndex(tables)); }
+
+void FreqFromBand(AdifQso& q, const AdifTableIndex& tables) {
     q.FREQ = BuiltInBandFreq(q.BAND);
-    if (const BandRow* row = LookupBandTable(tables, q.BAND)) {
+    if (const BandRow* row = tables.Band(q.BAND)) {
         q.FREQ = (*row)[2];
         q.band_memo = "Band=" + (*row)[3];
         q.band_place = (*row)[4];
@@ -298,26 +346,46 @@ enum class Field {
     SECTION, SRX, STX, OPERATOR, EXCHANGE1, POINTS, RADIO_NR,
 };
 
-const std::unordered_map<std::string_view, Field>& FieldNames() {
-    static const std::unordered_map<std::string_view, Field> names = {
-        {"CALL", Field::CALL},         {"AGE", Field::AGE},
-        {"NAME", Field::NAME},         {"QTH", Field::QTH},
-        {"FREQ", Field::FREQ},         {"BAND", Field::BAND},
-        {"RST_SENT", Field::RST_SENT}, {"RST_RCVD", Field::RST_RCVD},
-        {"MODE", Field::MODE},         {"SUBMODE", Field::SUBMODE},
-        {"CQZ", Field::CQZ},           {"ITUZ", Field::ITUZ},
-        {"STATE", Field::STATE},       {"CNTY", Field::CNTY},
-        {"QSL_VIA", Field::QSL_VIA},   {"QSL_SENT", Field::QSL_SENT},
-        {"QSL_RCVD", Field::QSL_RCVD}, {"GRIDSQUARE", Field::GRIDSQUARE},
-        {"COMMENT", Field::COMMENT},   {"IOTA", Field::IOTA},
-        {"DXCC", Field::DXCC},         {"QSO_DATE", Field::QSO_DATE},
-        {"TIME_ON", Field::TIME_ON},   {"JCC", Field::JCC},
-        {"JCG", Field::JCG},           {"SECTION", Field::SECTION},
-        {"SRX", Field::SRX},           {"STX", Field::STX},
-        {"OPERATOR", Field::OPERATOR}, {"APP_N1MM_EXCHANGE1", Field::EXCHANGE1},
-        {"APP_N1MM_POINTS", Field::POINTS}, {"APP_N1MM_RADIO_NR", Field::RADIO_NR},
+// The field names by length, for a lookup without hashing.
+struct FieldName {
+    std::string_view name;
+    Field field;
+};
+constexpr FieldName kFieldNames[] = {
+    {"CALL", Field::CALL},         {"AGE", Field::AGE},
+    {"NAME", Field::NAME},         {"QTH", Field::QTH},
+    {"FREQ", Field::FREQ},         {"BAND", Field::BAND},
+    {"RST_SENT", Field::RST_SENT}, {"RST_RCVD", Field::RST_RCVD},
+    {"MODE", Field::MODE},         {"SUBMODE", Field::SUBMODE},
+    {"CQZ", Field::CQZ},           {"ITUZ", Field::ITUZ},
+    {"STATE", Field::STATE},       {"CNTY", Field::CNTY},
+    {"QSL_VIA", Field::QSL_VIA},   {"QSL_SENT", Field::QSL_SENT},
+    {"QSL_RCVD", Field::QSL_RCVD}, {"GRIDSQUARE", Field::GRIDSQUARE},
+    {"COMMENT", Field::COMMENT},   {"IOTA", Field::IOTA},
+    {"DXCC", Field::DXCC},         {"QSO_DATE", Field::QSO_DATE},
+    {"TIME_ON", Field::TIME_ON},   {"JCC", Field::JCC},
+    {"JCG", Field::JCG},           {"SECTION", Field::SECTION},
+    {"SRX", Field::SRX},           {"STX", Field::STX},
+    {"OPERATOR", Field::OPERATOR}, {"APP_N1MM_EXCHANGE1", Field::EXCHANGE1},
+    {"APP_N1MM_POINTS", Field::POINTS}, {"APP_N1MM_RADIO_NR", Field::RADIO_NR},
+};
+constexpr std::size_t kMaxFieldName = 18;
+
+bool LookupField(std::string_view upperName, Field& out) {
+    struct ByLength {
+        std::vector<FieldName> at[kMaxFieldName + 1];
+        ByLength() {
+            for (const auto& f : kFieldNames) at[f.name.size()].push_back(f);
+        }
     };
-    return names;
+    static const ByLength byLength;
+    if (upperName.size() > kMaxFieldName) return false;
+    for (const auto& f : byLength.at[upperName.size()])
+        if (f.name == upperName) {
+            out = f.field;
+            return true;
+        }
+    return false;
 }
 
 std::string_view TrimView(std::string_view s) {
@@ -325,6 +393,17 @@ std::string_view TrimView(std::string_view s) {
     while (a < b && s[a] == ' ') ++a;
     while (b > a && s[b - 1] == ' ') --b;
     return s.substr(a, b - a);
+}
+
+bool IsAscii(std::string_view s) {
+    for (const char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+// Bytes [pos, pos + n) of an ASCII text, clamped to its end.
+std::string_view SubAscii(std::string_view s, std::size_t pos, std::size_t n) {
+    return pos >= s.size() ? std::string_view() : s.substr(pos, n);
 }
 
 std::string Prefixed(const char* prefix, std::string_view value) {
@@ -376,7 +455,12 @@ void ApplyField(AdifQso& q, Field field, std::string_view length, std::string_vi
         case Field::DXCC: q.DXCC.assign(t); break;
         case Field::QSO_DATE:
             q.QSO_DATE.assign(t);
-            q.qso_date_slash = Left(q.QSO_DATE, 4) + "/" + Mid(q.QSO_DATE, 5, 2) + "/" + Right(q.QSO_DATE, 2);
+            if (IsAscii(t)) {
+                q.qso_date_slash.assign(t.substr(0, 4)).append("/").append(SubAscii(t, 4, 2)).append("/");
+                q.qso_date_slash.append(t.size() >= 2 ? t.substr(t.size() - 2) : t);
+            } else {
+                q.qso_date_slash = Left(q.QSO_DATE, 4) + "/" + Mid(q.QSO_DATE, 5, 2) + "/" + Right(q.QSO_DATE, 2);
+            }
             q.has_date = !t.empty();
             break;
         case Field::TIME_ON: {
@@ -384,8 +468,13 @@ void ApplyField(AdifQso& q, Field field, std::string_view length, std::string_vi
             const std::string_view len = TrimView(length);
             if (len != "4" && len != "6") break;
             q.TIME_ON.assign(t);
-            q.time_hhmm = Left(q.TIME_ON, 4);
-            q.time_colon = Left(q.TIME_ON, 2) + ":" + Mid(q.TIME_ON, 3, 2);
+            if (IsAscii(t)) {
+                q.time_hhmm.assign(t.substr(0, 4));
+                q.time_colon.assign(t.substr(0, 2)).append(":").append(SubAscii(t, 2, 2));
+            } else {
+                q.time_hhmm = Left(q.TIME_ON, 4);
+                q.time_colon = Left(q.TIME_ON, 2) + ":" + Mid(q.TIME_ON, 3, 2);
+            }
             q.has_time = !t.empty();
             break;
         }
@@ -407,9 +496,13 @@ void ApplyField(AdifQso& q, Field field, std::string_view length, std::string_vi
 }  // namespace
 
 void ParseAdifRecord(std::string_view text, const ConversionTables& tables, AdifQso& q) {
+    ParseAdifRecord(text, AdifTableIndex(tables), q);
+}
+
+void ParseAdifRecord(std::string_view text, const AdifTableIndex& tables, AdifQso& q) {
     q.Clear();
-    const auto& names = FieldNames();
-    std::string name;
+    std::string longName;
+    char shortName[48];
     std::size_t lt = text.find('<');
     while (lt != std::string_view::npos) {
         const std::size_t next = text.find('<', lt + 1);
@@ -422,13 +515,28 @@ void ParseAdifRecord(std::string_view text, const ConversionTables& tables, Adif
         const std::size_t colon = tag.find(':');
         if (colon == std::string_view::npos) continue;  // EOR, EOH or no field
         const std::string_view rawName = TrimView(tag.substr(0, colon));
-        name = UCase(rawName);
         ++q.tag_count;
-        const auto it = names.find(name);
-        if (it == names.end()) continue;
+        // Field names are ASCII in practice: upper-case them in place; any
+        // other name goes through the CP932 upper-casing.
+        std::string_view name;
+        bool ascii = rawName.size() <= sizeof shortName;
+        for (std::size_t k = 0; ascii && k < rawName.size(); ++k) {
+            char c = rawName[k];
+            if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            shortName[k] = c;
+        }
+        if (ascii) {
+            name = std::string_view(shortName, rawName.size());
+        } else {
+            longName = UCase(rawName);
+            name = longName;
+        }
+        Field field;
+        if (!LookupField(name, field)) continue;
         std::string_view length = tag.substr(colon + 1);
         if (const std::size_t c2 = length.find(':'); c2 != std::string_view::npos) length = length.substr(0, c2);
-        ApplyField(q, it->second, length, piece.substr(gt + 1));
+        ApplyField(q, field, length, piece.substr(gt + 1));
     }
 
     // MFSK and PSK carry the mode proper in SUBMODE (FT4, JS8, Q65, PSK31, ...).
@@ -436,7 +544,7 @@ void ParseAdifRecord(std::string_view text, const ConversionTables& tables, Adif
         const std::string m = UCase(q.MODE);
         if (m == "MFSK" || m == "PSK") q.MODE = q.SUBMODE;
     }
-    if (AnsiLenB(q.MODE) > 3) q.MODE = MapModeByTable(tables, q.MODE);
+    if (AnsiLenB(q.MODE) > 3) q.MODE = tables.Mode(q.MODE);
 
     // Band and frequency: a record keeps the values it carries; a missing one
     // is derived from the other. The band table's memo follows the band
@@ -444,7 +552,7 @@ void ParseAdifRecord(std::string_view text, const ConversionTables& tables, Adif
     if (!q.BAND.empty()) {
         if (q.FREQ.empty()) {
             FreqFromBand(q, tables);
-        } else if (const BandRow* row = LookupBandTable(tables, q.BAND)) {
+        } else if (const BandRow* row = tables.Band(q.BAND)) {
             q.band_memo = "Band=" + (*row)[3];
             q.band_place = (*row)[4];
             q.band_row = true;

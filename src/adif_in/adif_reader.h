@@ -18,6 +18,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <array>
+#include <utility>
+#include <vector>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -85,14 +88,35 @@ const char* AdifEncodingName(AdifEncoding e);  // "auto", "cp932", "utf-8"
 // otherwise. Throws tw::Error when the file cannot be read.
 AdifEncoding DetectAdifEncoding(const std::filesystem::path& file);
 
+// The band and mode tables prepared for reading many records: the same
+// answers as LookupBandTable and MapModeByTable, without upper-casing every
+// row for every record. Keeps a pointer to `tables`, which must outlive it
+// and stay unchanged.
+class AdifTableIndex {
+public:
+    explicit AdifTableIndex(const ConversionTables& tables);
+    const ConversionTables& tables() const { return *tables_; }
+    // LookupBandTable(tables, band).
+    const std::array<std::string, 5>* Band(std::string_view band) const;
+    // MapModeByTable(tables, mode).
+    std::string Mode(std::string_view mode) const;
+
+private:
+    const ConversionTables* tables_;
+    std::vector<std::pair<std::string, std::size_t>> bandKeys_;  // upper-cased ADIF band -> first row
+    std::vector<std::string> modeKeys_;                           // upper-cased ADIF mode per row
+};
+
 // Parses one record text (CP932) into `q` (which is cleared first). Applies
 // the band and frequency derivations and the mode table of `tables`.
 void ParseAdifRecord(std::string_view text, const ConversionTables& tables, AdifQso& q);
+void ParseAdifRecord(std::string_view text, const AdifTableIndex& tables, AdifQso& q);
 
 // The derivations, changing the record in place. FreqFromBand sets FREQ from
 // BAND (built-in map, then the band table, which also gives band_memo and
 // band_place); BandFromFreq sets BAND from FREQ (ranges in MHz, "10G" = 3CM).
 void FreqFromBand(AdifQso& q, const ConversionTables& tables);
+void FreqFromBand(AdifQso& q, const AdifTableIndex& tables);
 void BandFromFreq(AdifQso& q);
 // The frequency text of the built-in band map ("" for an unknown band).
 std::string BuiltInBandFreq(std::string_view band);
@@ -145,6 +169,7 @@ private:
     bool convert_ = true;
     std::int64_t record_ = 0;
     std::size_t unmappable_ = 0;
+    std::string raw_, joined_;
 
     friend std::int64_t CountAdifRecords(const std::filesystem::path& file);
 };

@@ -177,6 +177,7 @@ ConvCounts ConvertAdifToHamlogCsv(const L2hJob& job, const ConversionTables& tab
     progress.setMaximum(job.inCount + 4);
     progress.setValue(0);
 
+    const AdifTableIndex index(tables);
     ConvCounts counts;
     std::string text;
     AdifQso q;
@@ -188,7 +189,7 @@ ConvCounts ConvertAdifToHamlogCsv(const L2hJob& job, const ConversionTables& tab
         ++counts.input;
         if (reader.lastUnmappable() > 0)
             report.Warn(rec, msg::AdifUnmappable(static_cast<long long>(reader.lastUnmappable())));
-        ParseAdifRecord(text, tables, q);
+        ParseAdifRecord(text, index, q);
         if (const std::string problem = AdifQsoProblem(q); !problem.empty()) {
             report.Skip(rec, problem);
             progress.setValue(counts.input);
