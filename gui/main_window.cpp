@@ -853,10 +853,12 @@ void MainWindow::ShowTableHelp() {
 }
 
 void MainWindow::ShowEditHelp() {
+    if (!Guard()) return;
     prompts_.Message(this, Prompts::Icon::Information, Q(msg::EditHelpTitle()), Q(msg::EditHelpText()));
 }
 
 void MainWindow::ClearCounts() {
+    if (!Guard()) return;
     lblMsg_->clear();
     lblInfo_->clear();
     ProgressBar1_->reset();

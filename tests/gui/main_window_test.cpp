@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolBar>
 #include <QGroupBox>
 
@@ -46,6 +47,7 @@ private slots:
     void year_from_the_system_date();
     void conversionFromTheButton();
     void failedConversionIsShownInRed();
+    void noSecondCommandWhileOneRuns();
     void displayCommands();
     void helpCommands();
     void closeBoxSavesSettingsAndTables();
@@ -350,6 +352,30 @@ void MainWindowTest::failedConversionIsShownInRed() {
     QVERIFY(!fs::exists(p.File("log.adi")));
     QVERIFY(p.Button("cmdH2L")->isEnabled() && p.Button("cmdeqsl")->isEnabled());
     QVERIFY(!p.window->busy());
+}
+
+void MainWindowTest::noSecondCommandWhileOneRuns() {
+    Program p;
+    auto& w = p.Open();
+    twtest::WriteBytes(p.File("log.csv"), kCsv3);
+    p.prompts.QueueFile(p.File("log.csv"));
+    p.Menu("mnuOpen_csv")->trigger();
+    const std::size_t dialogs = p.prompts.dialogs.size();
+    bool ran = false, sawBusy = false;
+    // Runs while the conversion lets the window repaint.
+    QTimer::singleShot(0, &w, [&] {
+        ran = true;
+        sawBusy = w.busy();
+        w.OpenAdif();
+        w.ConvertEqsl();
+        w.ExitProgram();
+    });
+    p.Button("cmdH2L")->click();
+    QVERIFY(ran && sawBusy);
+    QCOMPARE(p.prompts.dialogs.size(), dialogs);  // no open dialog was shown
+    QVERIFY(!w.exited());
+    QCOMPARE(p.Label("lblMsg")->text(), U(u8"処理終了"));
+    QVERIFY(!w.busy());
 }
 
 void MainWindowTest::displayCommands() {
