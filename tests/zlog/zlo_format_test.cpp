@@ -53,7 +53,8 @@ TEST(ZloDateTime, Decodes) {
     EXPECT_EQ(Ymdhm(DecodeDouble(1e300)), "none");
 }
 
-// The byte-level decoding of the older rules, for the range where it holds.
+// Decoding from the two 32-bit halves of the double (one day = 32 units of the
+// upper half), which holds for the days 32768 to 65535.
 std::string ByteRule(const unsigned char b[8]) {
     const std::uint64_t H = (std::uint64_t(b[7]) << 24) | (b[6] << 16) | (b[5] << 8) | b[4];
     const std::uint64_t L = (std::uint64_t(b[3]) << 24) | (b[2] << 16) | (b[1] << 8) | b[0];
