@@ -88,6 +88,7 @@ ZlogOpenResult OpenZLogZlo(Workspace& ws, const std::filesystem::path& file) {
         ws.state.InCheck = 2;
         return r;
     }
+    if (z.count == 0) throw Error(msg::ZLogAllNoQso(), file);
     Accept(ws, file, "z_zlo");
     ws.state.InCount = static_cast<std::int32_t>(z.count);
     SetZone(ws, z.zone);

@@ -33,6 +33,8 @@ ZlogOpenResult OpenZLogAll(Workspace& ws, const std::filesystem::path& file);
 // begins with the ZLOX mark. InType "z_zlo", ZlogZone and Op_3 from the header
 // (SelectZoneFromContest), InCount = the QSO records. The settings are changed
 // in memory only; the desktop program saves them as the option's click does.
+// Throws tw::Error, leaving the state as it was, when the file cannot be read
+// or holds no QSO record.
 ZlogOpenResult OpenZLogZlo(Workspace& ws, const std::filesystem::path& file);
 
 // "z_all" for a ".all" file, "z_zlo" for ".zlo" and ".zlox" (any case), empty otherwise.

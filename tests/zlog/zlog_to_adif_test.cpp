@@ -85,6 +85,8 @@ TEST(ZlogOpen, RefusedFilesDoNotConvert) {
     } catch (const tw::Error& e) {
         EXPECT_EQ(e.message(), tw::msg::ZLogAllNoQso());
     }
+    twtest::WriteBytes(p.dir / "empty.zlo", std::string(300, '\0'));
+    EXPECT_THROW(tw::OpenZLogZlo(p.ws, p.dir / "empty.zlo"), tw::Error);
     // a ZLOX file is known by its mark whatever its name
     std::filesystem::copy_file(twtest::FixturePath("zlog/zlog_ext.zlox"), p.dir / "ZT_20230325_001000.bin");
     const auto z = tw::OpenZLogZlo(p.ws, p.dir / "ZT_20230325_001000.bin");
