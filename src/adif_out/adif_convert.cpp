@@ -163,7 +163,7 @@ ConvCounts ConvertRecordsToAdif(const AdifJob& job, QsoRecordSource& source, con
     std::int64_t recordNo = 0, processed = 0;
     while (source.Next(rec, callOut, recordNo, report)) {
         ++counts.input;
-        switch (MapRecordToAdif(rec, callOut, source.kind(), job.layout, ctx, adif)) {
+        switch (MapRecordToAdif(std::move(rec), callOut, source.kind(), job.layout, ctx, adif)) {
         case MapOutcome::Write:
             if (job.layout == AdifLayout::H2l)
                 AppendH2lRecord(buf, adif);

@@ -60,6 +60,25 @@ void AppendState(std::string& out, const AdifOutRecord& r) {
 
 }  // namespace
 
+void AdifOutRecord::Clear() {
+    for (std::string* f : {&CallOut, &QsoDate, &TimeOn, &Mode, &Band, &Freq, &HisRst, &MyRst, &Jcc, &Jcg, &State,
+                           &QthOut, &QslVia, &DxccCode, &Iota, &Comment, &OpName, &Grid})
+        f->clear();
+    BandFromMemo = false;
+    QslSent.assign("N");
+    QslRcvd.assign("N");
+}
+
+void AdifOutRecord::Swap(AdifOutRecord& o) {
+    for (auto m : {&AdifOutRecord::CallOut, &AdifOutRecord::QsoDate, &AdifOutRecord::TimeOn, &AdifOutRecord::Mode,
+                   &AdifOutRecord::Band, &AdifOutRecord::Freq, &AdifOutRecord::HisRst, &AdifOutRecord::MyRst,
+                   &AdifOutRecord::Jcc, &AdifOutRecord::Jcg, &AdifOutRecord::State, &AdifOutRecord::QthOut,
+                   &AdifOutRecord::QslVia, &AdifOutRecord::QslSent, &AdifOutRecord::QslRcvd, &AdifOutRecord::DxccCode,
+                   &AdifOutRecord::Iota, &AdifOutRecord::Comment, &AdifOutRecord::OpName, &AdifOutRecord::Grid})
+        (this->*m).swap(o.*m);
+    std::swap(BandFromMemo, o.BandFromMemo);
+}
+
 void AppendAdifField(std::string& out, std::string_view name, std::string_view value) {
     out.push_back('<');
     out.append(name);

@@ -32,7 +32,9 @@ struct AdifOutRecord {
     std::string OpName;    // NAME (H->L)
     std::string Grid;      // GRIDSQUARE (H->L)
 
-    void Clear() { *this = AdifOutRecord{}; }
+    // Empties every field (keeping the strings' capacity for the next record).
+    void Clear();
+    void Swap(AdifOutRecord& other);
 };
 
 // "<NAME:len>value", len = byte length of the value.

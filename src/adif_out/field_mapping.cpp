@@ -26,6 +26,18 @@ bool IsHamlogTime(std::string_view t) {
     return h <= 23 && m <= 59;
 }
 
+bool IsAscii(std::string_view s) {
+    for (unsigned char c : s)
+        if (c >= 0x80) return false;
+    return true;
+}
+
+// InStr(s, needle) > 0, with a plain byte search first: when the bytes are
+// absent the text cannot hold the needle at a character boundary either.
+bool Contains(std::string_view s, std::string_view needle) {
+    return s.find(needle) != std::string_view::npos && InStr(s, needle) > 0;
+}
+
 bool HasGSuffix(std::string_view f) { return !f.empty() && (f.back() == 'G' || f.back() == 'g'); }
 
 // Bands of ADIF whose edges hold frequencies the whole-MHz rows below leave
@@ -98,13 +110,27 @@ const std::vector<std::string>& UsStateList() {
     return list;
 }
 
+void WorkingValues::Reset() {
+    rec.Clear();
+    for (std::string* f : {&CallOut, &Rmks1Upper, &Rmks2Upper, &RemarksUpper, &StateText1, &StateText2, &FreqInt,
+                           &DxPrefix, &MasterName, &Route, &SentMark, &RcvdMark, &DateText, &TimeText})
+        f->clear();
+    DxMarkerSum = 0;
+    out.Clear();
+}
+
 void PrepareRemarks(WorkingValues& w) {
     w.Rmks1Upper = UCase(w.rec.Rmks1);
     w.Rmks2Upper = UCase(w.rec.Rmks2);
-    w.RemarksUpper = Trim(w.Rmks1Upper + "  " + w.Rmks2Upper);
+    w.RemarksUpper.assign(w.Rmks1Upper).append("  ").append(w.Rmks2Upper);
+    if (!w.RemarksUpper.empty() && (w.RemarksUpper.front() == ' ' || w.RemarksUpper.back() == ' '))
+        w.RemarksUpper = Trim(w.RemarksUpper);
     w.StateText1 = w.rec.Rmks1;
     w.StateText2 = w.rec.Rmks2;
-    w.DxMarkerSum = InStr(w.rec.Rmks2, "$DX") + InStr(w.rec.Rmks1, "$DX");
+    // "$" (24) is never the second byte of a double-byte character.
+    w.DxMarkerSum = 0;
+    if (w.rec.Rmks2.find('$') != std::string::npos) w.DxMarkerSum += InStr(w.rec.Rmks2, "$DX");
+    if (w.rec.Rmks1.find('$') != std::string::npos) w.DxMarkerSum += InStr(w.rec.Rmks1, "$DX");
 }
 
 void SelectRemarks(WorkingValues& w, const MappingOptions& o) {
@@ -115,7 +141,7 @@ void SelectRemarks(WorkingValues& w, const MappingOptions& o) {
 std::string JoinRemarks(const WorkingValues& w) { return Trim(w.rec.Rmks1 + "  " + w.rec.Rmks2); }
 
 std::string FinishCommentText(std::string_view joined, const WorkingValues& w, bool check14) {
-    std::string c = Trim(Replace(joined, "$DX", ""));
+    std::string c = joined.find('$') == std::string_view::npos ? std::string(joined) : Trim(Replace(joined, "$DX", ""));
     if (check14 && w.DxMarkerSum == 1) c += "$DX";
     return c;
 }
@@ -123,6 +149,8 @@ std::string FinishCommentText(std::string_view joined, const WorkingValues& w, b
 std::string ExtractIota(std::string_view rmks1, std::string_view rmks2) {
     static const char* const kPrefixes[] = {"EU-", "AF-", "AN-", "AS-", "NA-", "OC-", "SA-"};
     std::string iota;
+    // "-" (2D) is never the second byte of a double-byte character.
+    if (rmks1.find('-') == std::string_view::npos && rmks2.find('-') == std::string_view::npos) return iota;
     for (const char* p : kPrefixes) {
         if (const auto k = InStr(rmks1, p); k > 0) iota = Trim(Mid(rmks1, k, 6));
         if (const auto k = InStr(rmks2, p); k > 0) iota = Trim(Mid(rmks2, k, 6));
@@ -175,13 +203,13 @@ std::string BandOfFrequency(std::string_view freqText) {
 
 void DeriveAdifBand(WorkingValues& w, const MappingTables& t) {
     w.out.BandFromMemo = false;
-    if (InStr(w.Rmks1Upper, "BAND=") > 0 || InStr(w.Rmks2Upper, "BAND=") > 0) {
+    if (Contains(w.Rmks1Upper, "BAND=") || Contains(w.Rmks2Upper, "BAND=")) {
         const std::string fi = Trim(w.FreqInt);
         for (const auto& row : t.band) {
             if (row.csvUpper != fi) continue;
             const std::string memo = "BAND=" + row.memoUpper;
             const std::string& where = (row.placement == "1") ? w.Rmks1Upper : w.Rmks2Upper;
-            if (InStr(where, memo) > 0) {
+            if (Contains(where, memo)) {
                 w.out.Band = row.adif;
                 w.out.BandFromMemo = true;
                 return;
@@ -237,11 +265,19 @@ std::string ExtractQslManager(std::string_view remarksUpper) {
 }
 
 void ConvertQslColumn(WorkingValues& w) {
-    std::string q = w.rec.QSL;
-    while (Len(q) < 3) q.push_back(' ');
-    w.Route = Mid(q, 1, 1);
-    w.SentMark = Mid(q, 2, 1);
-    w.RcvdMark = Mid(q, 3, 1);
+    const std::string& q = w.rec.QSL;
+    if (IsAscii(q)) {
+        auto at = [&](std::size_t k, std::string& into) { into.assign(1, k < q.size() ? q[k] : ' '); };
+        at(0, w.Route);
+        at(1, w.SentMark);
+        at(2, w.RcvdMark);
+    } else {
+        std::string p = q;
+        while (Len(p) < 3) p.push_back(' ');
+        w.Route = Mid(p, 1, 1);
+        w.SentMark = Mid(p, 2, 1);
+        w.RcvdMark = Mid(p, 3, 1);
+    }
     w.out.QslSent = Trim(w.SentMark).empty() ? "N" : "Y";
     w.out.QslRcvd = Trim(w.RcvdMark).empty() ? "N" : "Y";
     w.out.QslVia = (w.Route == "M") ? ExtractQslManager(w.RemarksUpper) : std::string();
@@ -334,17 +370,32 @@ bool PassesRecordFilter(std::string_view code, std::string_view time, const Mapp
     return true;
 }
 
-MapOutcome MapRecordToAdif(const HamlogRecord& rec, std::string_view callOut, RecordSource source,
-                           AdifLayout layout, const MapContext& ctx, AdifOutRecord& out) {
+namespace {
+
+// The working values are emptied before every record; one set is reused so
+// their strings keep their capacity from record to record.
+WorkingValues& Scratch() {
+    thread_local WorkingValues w;
+    w.Reset();
+    return w;
+}
+
+MapOutcome MapWorkingValues(WorkingValues& w, RecordSource source, AdifLayout layout, const MapContext& ctx,
+                            AdifOutRecord& out) {
     const MappingOptions& o = ctx.options;
-    WorkingValues w;
-    w.rec = rec;
-    w.CallOut = std::string(callOut);
-    out.Clear();
+    if (w.rec.Date.size() == 10) w.rec.Date = NormalizeHamlogDate(w.rec.Date);  // "yyyy/mm/dd"
 
-    if (!ParseHamlogDate(rec.Date) || !IsHamlogTime(rec.Time)) return MapOutcome::BadDateTime;
-
-    PrepareRemarks(w);
+    // The upper-case remarks serve the band memo (a remark holding "=") and
+    // the manager route "M"; without either they cannot change the result.
+    // "=" (3D) and "M" (4D) as a first byte are never part of a double-byte character.
+    const bool needUpper = w.rec.Rmks1.find('=') != std::string::npos ||
+                           w.rec.Rmks2.find('=') != std::string::npos || (!w.rec.QSL.empty() && w.rec.QSL[0] == 'M');
+    if (needUpper || (layout == AdifLayout::H2l && o.check9)) {
+        PrepareRemarks(w);
+    } else {
+        if (w.rec.Rmks2.find('$') != std::string::npos) w.DxMarkerSum += InStr(w.rec.Rmks2, "$DX");
+        if (w.rec.Rmks1.find('$') != std::string::npos) w.DxMarkerSum += InStr(w.rec.Rmks1, "$DX");
+    }
     SplitJccJcg(w.rec.Code, w.out.Jcc, w.out.Jcg);
     ConvertQslColumn(w);  // the split; QslVia is taken again below from the same remarks
 
@@ -354,8 +405,13 @@ MapOutcome MapRecordToAdif(const HamlogRecord& rec, std::string_view callOut, Re
         w.DateText = w.rec.Date;
         w.TimeText = w.rec.Time;
     } else {
-        w.DateText = Mid(w.rec.Date, 1, 2) + Mid(w.rec.Date, 4, 2) + Mid(w.rec.Date, 7, 2);
-        w.TimeText = Mid(w.rec.Time, 1, 2) + Right(w.rec.Time, 3);
+        const std::string& d = w.rec.Date;  // checked above: "yy/mm/dd"
+        w.DateText.assign(d, 0, 2).append(d, 3, 2).append(d, 6, 2);
+        const std::string& t = w.rec.Time;
+        if (IsAscii(t))
+            w.TimeText.assign(t, 0, 2).append(t, t.size() - 3, 3);
+        else
+            w.TimeText = Mid(t, 1, 2) + Right(t, 3);
     }
     w.rec.Freq = Trim(w.rec.Freq);
 
@@ -419,9 +475,31 @@ MapOutcome MapRecordToAdif(const HamlogRecord& rec, std::string_view callOut, Re
     w.out.TimeOn = w.TimeText;
     w.out.HisRst = w.rec.HisRST;
     w.out.Freq = FreqInMhz(w.rec.Freq);
-    out = std::move(w.out);
+    out.Swap(w.out);  // the caller's old strings come back as scratch
     if (!PrepareAdifDateTime(out, ctx.timeMode)) return MapOutcome::BadDateTime;
     return MapOutcome::Write;
+}
+
+bool ValidMoment(const HamlogRecord& rec) { return ParseHamlogDate(rec.Date) && IsHamlogTime(rec.Time); }
+
+}  // namespace
+
+MapOutcome MapRecordToAdif(const HamlogRecord& rec, std::string_view callOut, RecordSource source,
+                           AdifLayout layout, const MapContext& ctx, AdifOutRecord& out) {
+    if (!ValidMoment(rec)) return MapOutcome::BadDateTime;
+    WorkingValues& w = Scratch();
+    w.rec = rec;
+    w.CallOut.assign(callOut);
+    return MapWorkingValues(w, source, layout, ctx, out);
+}
+
+MapOutcome MapRecordToAdif(HamlogRecord&& rec, std::string_view callOut, RecordSource source, AdifLayout layout,
+                           const MapContext& ctx, AdifOutRecord& out) {
+    if (!ValidMoment(rec)) return MapOutcome::BadDateTime;
+    WorkingValues& w = Scratch();
+    w.CallOut.assign(callOut);
+    for (std::size_t k = 0; k < kHamlogColumnCount; ++k) w.rec.Value(k).swap(rec.Value(k));
+    return MapWorkingValues(w, source, layout, ctx, out);
 }
 
 }  // namespace tw

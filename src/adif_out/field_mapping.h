@@ -64,6 +64,9 @@ struct WorkingValues {
     std::string Route, SentMark, RcvdMark;
     std::string DateText, TimeText;  // the date and time forms on their way to the writer
     AdifOutRecord out;
+
+    // Empties every working value (before each record).
+    void Reset();
 };
 
 void PrepareRemarks(WorkingValues& w);
@@ -110,8 +113,14 @@ struct MapContext {
 
 // Maps one record (its 14 values and the call as logged) to `out`, ready for
 // the writer of `layout`: the date and time are prepared, so a BadDateTime
-// outcome means the record must not be written.
+// outcome means the record must not be written. `out` is meaningful only for
+// the outcome Write.
 MapOutcome MapRecordToAdif(const HamlogRecord& rec, std::string_view callOut, RecordSource source,
                            AdifLayout layout, const MapContext& ctx, AdifOutRecord& out);
+// The same, taking the record's strings (a BadDateTime record is left as it
+// was; otherwise `rec` holds unspecified values afterwards). `callOut` must
+// not refer to `rec`.
+MapOutcome MapRecordToAdif(HamlogRecord&& rec, std::string_view callOut, RecordSource source, AdifLayout layout,
+                           const MapContext& ctx, AdifOutRecord& out);
 
 }  // namespace tw

@@ -26,44 +26,56 @@ void HamlogRecord::Clear() {
     for (auto m : kColumns) (this->*m).clear();
 }
 
-void SplitCsvRow(std::string_view row, std::vector<std::string>& values) {
-    values.clear();
+namespace {
+
+// Parses one row, handing each value to the string `target(k)` returns
+// (assigned in place, so a reused string keeps its capacity; nullptr drops
+// the value). Returns the number of values.
+template <class Target>
+std::size_t ParseRow(std::string_view row, Target&& target) {
     const std::size_t n = row.size();
-    std::size_t i = 0;
+    std::size_t i = 0, k = 0;
     for (;;) {
-        std::string v;
+        std::string* v = target(k);
+        if (v) v->clear();
         if (i < n && row[i] == '"') {
             ++i;
             for (;;) {
                 const std::size_t q = row.find('"', i);
                 if (q == std::string_view::npos) {  // unclosed: the rest of the row
-                    v.append(row.substr(i));
+                    if (v) v->append(row.substr(i));
                     i = n;
                     break;
                 }
-                v.append(row.substr(i, q - i));
+                if (v) v->append(row.substr(i, q - i));
                 if (q + 1 == n || row[q + 1] == ',') {  // closing quote
                     i = q + 1;
                     break;
                 }
-                v.push_back('"');
+                if (v) v->push_back('"');
                 i = (row[q + 1] == '"') ? q + 2 : q + 1;  // "" stands for one
             }
-            // Anything between the closing quote and the next comma belongs to the value.
-            const std::size_t c = row.find(',', i);
-            const std::size_t stop = (c == std::string_view::npos) ? n : c;
-            v.append(row.substr(i, stop - i));
-            i = stop;
         } else {
             const std::size_t c = row.find(',', i);
             const std::size_t stop = (c == std::string_view::npos) ? n : c;
-            v.assign(row.substr(i, stop - i));
+            if (v) v->assign(row.substr(i, stop - i));
             i = stop;
         }
-        values.push_back(std::move(v));
+        ++k;
         if (i >= n) break;
         ++i;  // the comma
     }
+    return k;
+}
+
+}  // namespace
+
+void SplitCsvRow(std::string_view row, std::vector<std::string>& values) {
+    values.clear();
+    ParseRow(row, [&](std::size_t k) {
+        values.resize(k + 1);
+        return &values[k];
+    });
 }
 
 std::vector<std::string> SplitCsvRow(std::string_view row) {
@@ -80,13 +92,13 @@ std::string NormalizeHamlogDate(std::string_view date) {
 }
 
 std::size_t ReadHamlogCsvRow(std::string_view row, HamlogRecord& rec) {
-    thread_local std::vector<std::string> values;
-    SplitCsvRow(row, values);
-    if (values.size() < kHamlogValueCount) return values.size();
-    for (std::size_t k = 0; k < kHamlogValueCount; ++k) rec.Value(k) = std::move(values[k]);
+    const std::size_t n = ParseRow(row, [&](std::size_t k) -> std::string* {
+        return k < kHamlogValueCount ? &rec.Value(k) : nullptr;
+    });
+    if (n < kHamlogValueCount) return n;
     rec.dx_flag.clear();
     if (rec.Date.size() == 10) rec.Date = NormalizeHamlogDate(rec.Date);
-    return values.size();
+    return n;
 }
 
 std::vector<std::vector<std::string>> ParseCsvText(std::string_view text, std::size_t maxColumns,

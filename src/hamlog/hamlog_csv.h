@@ -56,8 +56,10 @@ std::vector<std::string> SplitCsvRow(std::string_view row);
 
 // Reads one HAMLOG row into `rec` (columns 1-14; column 15 is left empty).
 // A four-digit-year date "yyyy/mm/dd" is taken as "yy/mm/dd" (its last two
-// year digits). Returns the number of values of the row; the record is filled
-// only when it has at least kHamlogValueCount of them.
+// year digits). Returns the number of values of the row; the record holds
+// the row only when it has at least kHamlogValueCount of them (otherwise its
+// values are unspecified). Values are assigned in place, so a record reused
+// row after row keeps the capacity of its strings.
 std::size_t ReadHamlogCsvRow(std::string_view row, HamlogRecord& rec);
 
 // Makes a "yyyy/mm/dd" date "yy/mm/dd"; any other text is returned unchanged.

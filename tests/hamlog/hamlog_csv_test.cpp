@@ -52,9 +52,8 @@ TEST(HamlogCsvRow, ReadsFourteenValuesAndFourDigitYears) {
     EXPECT_EQ(ReadHamlogCsvRow("A,24/01/01,00:00U,1,2,3,4,5,6,7,8,9,10,11", r14), 14u);
     EXPECT_EQ(r14.Rmks2, "11");
     HamlogRecord r13;
-    r13.Call = "keep";
     EXPECT_EQ(ReadHamlogCsvRow("A,24/01/01,00:00U,1,2,3,4,5,6,7,8,9,10", r13), 13u);
-    EXPECT_EQ(r13.Call, "keep");
+    EXPECT_EQ(ReadHamlogCsvRow("\"a,b\",\"c\"", r13), 2u);
 }
 
 TEST(HamlogCsvRow, ParseCsvTextRowsAndWidth) {
