@@ -372,15 +372,18 @@ constexpr FieldName kFieldNames[] = {
 constexpr std::size_t kMaxFieldName = 18;
 
 bool LookupField(std::string_view upperName, Field& out) {
-    struct ByLength {
-        std::vector<FieldName> at[kMaxFieldName + 1];
-        ByLength() {
-            for (const auto& f : kFieldNames) at[f.name.size()].push_back(f);
+    // Names by length and first letter: at most three candidates to compare.
+    struct Index {
+        std::vector<FieldName> at[kMaxFieldName + 1][26];
+        Index() {
+            for (const auto& f : kFieldNames) at[f.name.size()][f.name[0] - 'A'].push_back(f);
         }
     };
-    static const ByLength byLength;
-    if (upperName.size() > kMaxFieldName) return false;
-    for (const auto& f : byLength.at[upperName.size()])
+    static const Index index;
+    if (upperName.empty() || upperName.size() > kMaxFieldName) return false;
+    const char first = upperName[0];
+    if (first < 'A' || first > 'Z') return false;
+    for (const auto& f : index.at[upperName.size()][first - 'A'])
         if (f.name == upperName) {
             out = f.field;
             return true;
@@ -503,28 +506,47 @@ void ParseAdifRecord(std::string_view text, const AdifTableIndex& tables, AdifQs
     q.Clear();
     std::string longName;
     char shortName[48];
-    std::size_t lt = text.find('<');
-    while (lt != std::string_view::npos) {
-        const std::size_t next = text.find('<', lt + 1);
-        const std::size_t end = next == std::string_view::npos ? text.size() : next;
-        const std::string_view piece = text.substr(lt + 1, end - lt - 1);
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    auto find = [end](const char* from, char c) -> const char* {
+        const void* hit = from < end ? std::memchr(from, c, static_cast<std::size_t>(end - from)) : nullptr;
+        return hit ? static_cast<const char*>(hit) : end;
+    };
+    // Each piece runs from a "<" to the next one; its tag is the text up to
+    // the piece's first ">", the field name the tag's text up to its first ":".
+    const char* lt = find(begin, '<');
+    while (lt < end) {
+        const char* const s = lt + 1;
+        const char* c = s;
+        while (c < end && *c != ':' && *c != '>' && *c != '<') ++c;
+        if (c == end || *c == '<') {  // no ">" in the piece
+            lt = c;
+            continue;
+        }
+        if (*c == '>') {  // a tag without ":" (EOR, EOH)
+            lt = find(c, '<');
+            continue;
+        }
+        const char* gt = c + 1;
+        while (gt < end && *gt != '>' && *gt != '<') ++gt;
+        if (gt == end || *gt == '<') {
+            lt = gt;
+            continue;
+        }
+        const char* const next = find(gt + 1, '<');
         lt = next;
-        const std::size_t gt = piece.find('>');
-        if (gt == std::string_view::npos) continue;
-        const std::string_view tag = piece.substr(0, gt);
-        const std::size_t colon = tag.find(':');
-        if (colon == std::string_view::npos) continue;  // EOR, EOH or no field
-        const std::string_view rawName = TrimView(tag.substr(0, colon));
         ++q.tag_count;
+
+        const std::string_view rawName = TrimView(std::string_view(s, static_cast<std::size_t>(c - s)));
         // Field names are ASCII in practice: upper-case them in place; any
         // other name goes through the CP932 upper-casing.
         std::string_view name;
         bool ascii = rawName.size() <= sizeof shortName;
         for (std::size_t k = 0; ascii && k < rawName.size(); ++k) {
-            char c = rawName[k];
-            if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-            shortName[k] = c;
+            char ch = rawName[k];
+            if (static_cast<unsigned char>(ch) >= 0x80) ascii = false;
+            if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+            shortName[k] = ch;
         }
         if (ascii) {
             name = std::string_view(shortName, rawName.size());
@@ -534,9 +556,9 @@ void ParseAdifRecord(std::string_view text, const AdifTableIndex& tables, AdifQs
         }
         Field field;
         if (!LookupField(name, field)) continue;
-        std::string_view length = tag.substr(colon + 1);
+        std::string_view length(c + 1, static_cast<std::size_t>(gt - c - 1));
         if (const std::size_t c2 = length.find(':'); c2 != std::string_view::npos) length = length.substr(0, c2);
-        ApplyField(q, field, length, piece.substr(gt + 1));
+        ApplyField(q, field, length, std::string_view(gt + 1, static_cast<std::size_t>(next - gt - 1)));
     }
 
     // MFSK and PSK carry the mode proper in SUBMODE (FT4, JS8, Q65, PSK31, ...).
