@@ -1,7 +1,9 @@
 // The desktop program: the start-up sequence, then the main window.
 //   tarnwick [--home DIR]                      run the program
-//   tarnwick [--home DIR] --screenshot DIR [--open FILE]
-//                                              write a PNG of each window and end
+//   tarnwick [--home DIR] --screenshot DIR [--open FILE] [--n1mm FILE]
+//                                              write a PNG of each window (FILE opened
+//                                              in the main window, the N1MM log in the
+//                                              ADIF-to-zLog window) and end
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -33,7 +35,7 @@ bool Grab(QWidget* w, const QDir& dir, const QString& name) {
     return ok;
 }
 
-int Screenshots(Workspace& ws, const QString& folder, const QString& open) {
+int Screenshots(Workspace& ws, const QString& folder, const QString& open, const QString& n1mm) {
     QDir dir(folder);
     if (!dir.mkpath(QStringLiteral("."))) {
         std::cerr << "cannot create " << folder.toStdString() << "\n";
@@ -60,6 +62,10 @@ int Screenshots(Workspace& ws, const QString& folder, const QString& open) {
     if (w.ShowFileInViewer(ws.File("変換テーブルの説明.txt"))) ok &= Grab(w.viewer(), dir, QStringLiteral("viewer.png"));
     if (CsvEditor* e = w.OpenEditor(ws.File("Band_tbl.ini"))) ok &= Grab(e, dir, QStringLiteral("csv_editor.png"));
     w.ShowAdifToZlog();
+    if (!n1mm.isEmpty()) {
+        prompts.QueueFile(PathFromQ(QFileInfo(n1mm).absoluteFilePath()));
+        w.adifToZlog()->OpenN1mmAdif();
+    }
     ok &= Grab(w.adifToZlog(), dir, QStringLiteral("adif_to_zlog.png"));
     return ok ? 0 : 1;
 }
@@ -70,7 +76,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setFont(JapaneseFont(9));
     std::optional<std::filesystem::path> home;
-    QString screenshots, open;
+    QString screenshots, open, n1mm;
     const QStringList args = app.arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -82,8 +88,9 @@ int main(int argc, char** argv) {
         if (a.startsWith(QLatin1String("--home"))) home = PathFromQ(value(QStringLiteral("--home")));
         else if (a.startsWith(QLatin1String("--screenshot"))) screenshots = value(QStringLiteral("--screenshot"));
         else if (a.startsWith(QLatin1String("--open"))) open = value(QStringLiteral("--open"));
+        else if (a.startsWith(QLatin1String("--n1mm"))) n1mm = value(QStringLiteral("--n1mm"));
         else {
-            std::cerr << "usage: tarnwick [--home DIR] [--screenshot DIR [--open FILE]]\n";
+            std::cerr << "usage: tarnwick [--home DIR] [--screenshot DIR [--open FILE] [--n1mm FILE]]\n";
             return 2;
         }
     }
@@ -105,7 +112,7 @@ int main(int argc, char** argv) {
         }
         Workspace ws(start.folder);
         ws.settings = start.settings;
-        return Screenshots(ws, screenshots, open);
+        return Screenshots(ws, screenshots, open, n1mm);
     }
     const std::optional<StartupResult> start = StartDesktop(options, prompts);
     if (!start) return 1;

@@ -479,7 +479,6 @@ void MainWindow::Log(const char8_t* line) {
 void MainWindow::Save() { ws_.SaveSettings(); }
 
 void MainWindow::FormLoad() {
-    loading_ = true;
     // The states the window has before the settings are restored.
     for (int n : {1, 2, 9, 16}) Check_[static_cast<std::size_t>(n)]->setChecked(true);
     Option1_[0]->setChecked(true);
@@ -600,7 +599,6 @@ void MainWindow::FormLoad() {
     }
     Log(u8"         Form_Load()  OK");
     Check_[16]->setToolTip(U(u8"ＱＴＨ欄が空白で無ければ転記します"));
-    loading_ = false;
 }
 
 // --- rules of the options -----------------------------------------------------------
@@ -933,7 +931,5 @@ void MainWindow::closeEvent(QCloseEvent* e) {
     if (!exited_) ExitProgram();  // the close box saves like the exit command
     e->accept();
 }
-
-void MainWindow::resizeEvent(QResizeEvent* e) { QMainWindow::resizeEvent(e); }
 
 }  // namespace tw::gui

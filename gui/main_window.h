@@ -82,7 +82,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
 
 private:
     enum class Conv { H2L, Eqsl, L2H };
@@ -126,8 +125,8 @@ private:
     // Dialog step of an open command: the chosen file, or nothing on cancel.
     std::optional<std::filesystem::path> AskInput(const QString& title, const QString& filter);
     void OpenFailed(const ConvState& previous, const QString& text);
-    void AfterHamlogOpen(const char8_t* conv, bool accepted);
-    void FinishZlogOpen(const ZlogOpenResult& r, const QString& kind);
+    void AfterHamlogOpen(bool accepted);
+    void FinishZlogOpen(const ZlogOpenResult& r);
     void CheckLeagueListsAtStart();
     void RunConversion(Conv kind);
     void ShowReport(const ConvReport& report);
@@ -138,9 +137,7 @@ private:
     RunLog* log_;
     bool busy_ = false;
     bool exited_ = false;
-    bool loading_ = false;
     bool tablesBuilt_ = false;
-    bool inFormatOk_ = false;
     QPointer<FileViewer> viewer_;
     QPointer<AdifToZlogWindow> adif2zlog_;
     QPointer<CsvEditor> editor_;

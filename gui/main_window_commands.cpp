@@ -44,8 +44,7 @@ void MainWindow::OpenFailed(const ConvState& previous, const QString& text) {
     SetConvMessage(text, kRed);
 }
 
-void MainWindow::AfterHamlogOpen(const char8_t* conv, bool accepted) {
-    (void)conv;
+void MainWindow::AfterHamlogOpen(bool accepted) {
     ShowFileLabels();
     cmdH2L_->setText(U(u8"変換　H -> L"));
     SetConvEnables(accepted, false);
@@ -79,9 +78,8 @@ void MainWindow::OpenHamlogDb() {
         OpenFailed(previous, LabelText(e.Describe()));
         return;
     }
-    inFormatOk_ = true;
     SetConvMessage(LabelText(r.message), r.accepted ? kGreen : kRed);
-    AfterHamlogOpen(u8"hdb", r.accepted);
+    AfterHamlogOpen(r.accepted);
 }
 
 void MainWindow::OpenHamlogCsv() {
@@ -98,7 +96,7 @@ void MainWindow::OpenHamlogCsv() {
         return;
     }
     SetConvMessage(LabelText(r.message), r.accepted ? kGreen : kRed);
-    AfterHamlogOpen(u8"csv", r.accepted);
+    AfterHamlogOpen(r.accepted);
 }
 
 void MainWindow::OpenAdif() {
@@ -291,8 +289,7 @@ void MainWindow::OpenZLogAll() {
         OpenFailed(previous, LabelText(e.Describe()));
         return;
     }
-    inFormatOk_ = r.accepted;
-    FinishZlogOpen(r, QStringLiteral("all"));
+    FinishZlogOpen(r);
 }
 
 void MainWindow::OpenZLogZlo() {
@@ -309,10 +306,10 @@ void MainWindow::OpenZLogZlo() {
         OpenFailed(previous, LabelText(e.Describe()));
         return;
     }
-    FinishZlogOpen(r, QStringLiteral("zlo"));
+    FinishZlogOpen(r);
 }
 
-void MainWindow::FinishZlogOpen(const ZlogOpenResult& r, const QString& kind) {
+void MainWindow::FinishZlogOpen(const ZlogOpenResult& r) {
     ShowFileLabels();
     if (!r.contestName.empty()) lblCont_name_->setText(Q(r.contestName));
     if (r.zoneChosen) SelectOption3(ws_.settings.Op_3 == 1 ? 1 : 0);
@@ -327,7 +324,6 @@ void MainWindow::FinishZlogOpen(const ZlogOpenResult& r, const QString& kind) {
         SetDisplayEnables();
         return;
     }
-    (void)kind;
     SetConvEnables(true, false);
     cmdH2L_->setText(U(u8"変換　Z -> L"));
     SetConvMessage(LabelText(r.message), kGreen);

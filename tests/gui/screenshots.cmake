@@ -1,10 +1,12 @@
-# Writes a PNG of each window (a sample HAMLOG CSV opened) into OUT and checks
+# Writes a PNG of each window (a sample HAMLOG CSV and an N1MM log opened) into OUT and checks
 # that every picture is there. Run by ctest; the pictures stay for review.
 file(REMOVE_RECURSE "${OUT}" "${OUT}-home")
 file(COPY "${DATA}/" DESTINATION "${OUT}-home")
-file(COPY "${SAMPLE}" DESTINATION "${OUT}-home/sample")
+file(COPY "${SAMPLE}" "${N1MM}" DESTINATION "${OUT}-home/sample")
 get_filename_component(_name "${SAMPLE}" NAME)
+get_filename_component(_n1mm "${N1MM}" NAME)
 execute_process(COMMAND "${EXE}" --home "${OUT}-home" --screenshot "${OUT}" --open "${OUT}-home/sample/${_name}"
+                        --n1mm "${OUT}-home/sample/${_n1mm}"
                 RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "tarnwick --screenshot ended with ${rc}")
