@@ -119,14 +119,12 @@ AdifEncoding DetectAdifEncoding(const fs::path& file) {
                 return AdifEncoding::Utf8;
             }
         }
-        // Keep an incomplete sequence at the end of the block for the next one.
+        // The last multi-byte sequence of the block (it may be cut by the
+        // block's end) is checked together with the next block.
         std::size_t cut = buf.size();
-        std::size_t back = 0;
-        while (cut > 0 && back < 3 && static_cast<unsigned char>(buf[cut - 1]) >= 0x80) {
-            --cut;
-            ++back;
-        }
-        if (cut > 0 && back > 0 && static_cast<unsigned char>(buf[cut - 1]) >= 0x80) cut = buf.size();
+        std::size_t k = 0;
+        while (k < 3 && k < cut && (static_cast<unsigned char>(buf[cut - 1 - k]) & 0xC0) == 0x80) ++k;
+        if (k < cut && static_cast<unsigned char>(buf[cut - 1 - k]) >= 0xC0) cut -= k + 1;
         carry.assign(buf, cut, std::string::npos);
         if (!ValidUtf8Block(std::string_view(buf).substr(0, cut), multi)) {
             valid = false;
@@ -167,8 +165,9 @@ bool AdifRecordReader::Fill() {
         if (std::ferror(f_)) throw Error(msg::CannotReadFile(), file_);
         eof_ = true;
     }
-    if (old == 0 && !started_ && HasUtf8Bom(buf_)) {
-        buf_.erase(0, 3);
+    if (firstFill_) {
+        firstFill_ = false;
+        if (HasUtf8Bom(buf_)) buf_.erase(0, 3);
     }
     return n > 0;
 }

@@ -164,6 +164,7 @@ private:
     std::size_t pos_ = 0;   // start of the pending text in buf_
     std::size_t scan_ = 0;  // where the search for the next "<" goes on
     bool eof_ = false;
+    bool firstFill_ = true;
     bool started_ = false;  // header question settled
     bool hadHeader_ = false;
     bool convert_ = true;

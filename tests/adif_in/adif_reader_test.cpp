@@ -246,6 +246,29 @@ TEST(AdifFile, EncodingIsDetectedOrChosen) {
     EXPECT_EQ(Parse(ReadAll(dir / "u.adi", tw::AdifEncoding::Cp932)[0]).NAME, "山田");
 }
 
+TEST(AdifFile, LargeUtf8FileIsDetectedAcrossReadBlocks) {
+    // Files are read in blocks of 1 MiB: put the end of the first block in
+    // the middle of a Japanese character after a run of them. A sequence cut
+    // by a block's end must not make the file look like CP932.
+    twtest::TempDir dir;
+    const std::string head = "<CALL:6>JA1XXX<NAME:12>";
+    const std::string rec = head + "山田太郎<QSO_DATE:8>20240101<TIME_ON:4>0000<EOR>\r\n";
+    const std::size_t block = 1u << 20;
+    std::string text = "<EOH>";
+    text += std::string(block - 7 - head.size() - text.size(), ' ');  // 7 name bytes before the block end
+    for (int i = 0; i < 100; ++i) text += rec;
+    ASSERT_EQ(static_cast<unsigned char>(text[block]) & 0xC0, 0x80);  // a continuation byte
+    twtest::WriteBytes(dir / "big.adi", text);
+    EXPECT_EQ(tw::DetectAdifEncoding(dir / "big.adi"), tw::AdifEncoding::Utf8);
+    tw::AdifRecordReader r(dir / "big.adi");
+    std::string t;
+    ASSERT_TRUE(r.Next(t));
+    EXPECT_EQ(Parse(t).NAME, S(u8"山田太郎"));
+
+    twtest::WriteBytes(dir / "big.adi", text + "\x93");  // one stray byte at the very end
+    EXPECT_EQ(tw::DetectAdifEncoding(dir / "big.adi"), tw::AdifEncoding::Cp932);
+}
+
 TEST(AdifFile, MissingFileIsAnError) {
     twtest::TempDir dir;
     try {
