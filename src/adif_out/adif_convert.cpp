@@ -1,5 +1,6 @@
 #include "adif_out/adif_convert.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "app/ansi.h"
@@ -69,7 +70,8 @@ HamlogCsvSource::HamlogCsvSource(const std::filesystem::path& file, std::string_
 
 HamlogCsvSource::~HamlogCsvSource() = default;
 
-std::int64_t HamlogCsvSource::ExpectedRecords() { return CountFileLines(impl_->file); }
+// The number of line ends: every row that ends with one.
+std::int64_t HamlogCsvSource::ExpectedRecords() { return std::max(0, CountFileLines(impl_->file) - 1); }
 
 bool HamlogCsvSource::Next(HamlogRecord& rec, std::string& callOut, std::int64_t& recordNo, ConvReport& report) {
     Impl& m = *impl_;
@@ -152,7 +154,8 @@ ConvCounts ConvertRecordsToAdif(const AdifJob& job, QsoRecordSource& source, con
     std::string buf = FormatAdifHeader(job.web, job.email);
     buf.reserve(kFlushBytes + 4096);
 
-    progress.setMaximum(source.ExpectedRecords() + 1);
+    const std::int64_t maximum = source.ExpectedRecords() + 1;
+    progress.setMaximum(maximum);
     progress.setValue(0);
 
     const MapContext ctx{job.options, tables, ref, job.timeMode};
@@ -181,7 +184,7 @@ ConvCounts ConvertRecordsToAdif(const AdifJob& job, QsoRecordSource& source, con
             out.Write(buf);
             buf.clear();
         }
-        progress.setValue(++processed);
+        progress.setValue(std::min(++processed, maximum));
     }
     out.Write(buf);
     out.Commit();

@@ -315,3 +315,22 @@ TEST(ConversionGolden, DispatchRefusesAndKeepsThePreviousOutput) {
         EXPECT_EQ(e.message(), msg::CsvOldFormat());
     }
 }
+
+TEST(ConversionGolden, ProgressRunsFromZeroToTheRecordCount) {
+    struct Recorder final : Progress {
+        std::int64_t max = -1;
+        std::vector<std::int64_t> values;
+        void setMaximum(std::int64_t m) override { max = m; }
+        void setValue(std::int64_t v) override { values.push_back(v); }
+    } rec;
+    twtest::TempDir dir;
+    Workspace ws(dir.path());
+    Defaults(ws.settings);
+    OpenHamlogCsv(ws, LogCsv());
+    ws.state.OutPath = dir / "out.adi";
+    ConvReport report;
+    ConvertHamlogCsvToEqsl(MakeAdifJob(ws, AdifLayout::Eqsl), twtest::FixtureConversionTables(), rec, report);
+    EXPECT_EQ(rec.max, 10);  // nine records plus one
+    ASSERT_EQ(rec.values.size(), 10u);
+    for (std::int64_t k = 0; k < 10; ++k) EXPECT_EQ(rec.values[static_cast<std::size_t>(k)], k);
+}
