@@ -41,6 +41,7 @@ private slots:
     void gridTypingReplacesAndEnterMovesRight();
     void gridEscapeLeavesTheCell();
     void gridF2TabAndRows();
+    void gridShowsTheRowsReadAndSavesThemBack();
     void viewerListsLinesAndFitsTheWidest();
     void editorSavesExactBytes();
     void editorReportsAFailedSave();
@@ -106,6 +107,22 @@ void WindowsTest::gridF2TabAndRows() {
     g->setCurrentCell(3, 0);
     QCOMPARE(g->currentColumn(), 1);
     QCOMPARE(g->item(19, 0)->text(), QStringLiteral("20"));
+}
+
+void WindowsTest::gridShowsTheRowsReadAndSavesThemBack() {
+    Program p;
+    twtest::WriteBytes(p.File("band_tbl.ini"),
+                       "\"1\",\"20m\",\"14\",\"\",\"\"\r\n2,40M,7,,\r\n\"\",\"80M\",\"3.5\",\"\",\"\"\r\n\"4\",\"10M\",\"28\",\"\",\"\"\r\n");
+    auto& w = p.Open();
+    auto* g = w.bandGrid();
+    QCOMPARE(g->rowCount(), 20);
+    QCOMPARE(g->item(0, 1)->text(), QStringLiteral("20m"));
+    QCOMPARE(g->item(1, 2)->text(), QStringLiteral("7"));
+    QCOMPARE(g->item(2, 1)->text(), QString());  // the load stopped at the empty number
+    QCOMPARE(g->editBox()->palette().color(QPalette::Base), QColor(0xFF, 0xFF, 0x80));
+    w.ExitProgram();
+    QCOMPARE(twtest::ReadBytes(p.File("band_tbl.ini")),
+             std::string("\"1\",\"20m\",\"14\",\"\",\"\"\r\n\"2\",\"40M\",\"7\",\"\",\"\"\r\n"));
 }
 
 void WindowsTest::viewerListsLinesAndFitsTheWidest() {
