@@ -1,6 +1,8 @@
 #include "file_viewer.h"
 
+#include <QFrame>
 #include <QMenuBar>
+#include <QVBoxLayout>
 #include <QScrollBar>
 
 #include "app/text_file.h"
@@ -31,12 +33,22 @@ void ListBoxHS::RefreshHSBar() {
 FileViewer::FileViewer(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("frmDisp2"));
     setWindowTitle(QStringLiteral("Form1"));
-    list1_ = new QListWidget(this);
+    list1_ = new QListWidget();
     list1_->setObjectName(QStringLiteral("List1"));
     list1_->setFont(JapaneseFont(9));
     list1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list1_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setCentralWidget(list1_);
+    // Line1 separates the menu bar from the content.
+    auto* central = new QWidget(this);
+    auto* box = new QVBoxLayout(central);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(2);
+    auto* line1 = new QFrame(central);
+    line1->setObjectName(QStringLiteral("Line1"));
+    line1->setFrameShape(QFrame::HLine);
+    box->addWidget(line1);
+    box->addWidget(list1_, 1);
+    setCentralWidget(central);
     hs_.setListBox(list1_);
     mnuBack_ = menuBar()->addAction(U(u8"戻る"));
     mnuBack_->setObjectName(QStringLiteral("mnuBack"));
