@@ -60,7 +60,10 @@ int Screenshots(Workspace& ws, const QString& folder, const QString& open, const
     ok &= Grab(&w, dir, QStringLiteral("main_grid_editing.png"));
     w.bandGrid()->CancelEdit();
     if (w.ShowFileInViewer(ws.File("変換テーブルの説明.txt"))) ok &= Grab(w.viewer(), dir, QStringLiteral("viewer.png"));
-    if (CsvEditor* e = w.OpenEditor(ws.File("Band_tbl.ini"))) ok &= Grab(e, dir, QStringLiteral("csv_editor.png"));
+    // The editor shows the opened sample (nothing is saved).
+    const std::filesystem::path edited =
+        open.isEmpty() ? ws.File("Band_tbl.ini") : PathFromQ(QFileInfo(open).absoluteFilePath());
+    if (CsvEditor* e = w.OpenEditor(edited)) ok &= Grab(e, dir, QStringLiteral("csv_editor.png"));
     w.ShowAdifToZlog();
     if (!n1mm.isEmpty()) {
         prompts.QueueFile(PathFromQ(QFileInfo(n1mm).absoluteFilePath()));
