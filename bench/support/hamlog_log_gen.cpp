@@ -36,30 +36,48 @@ constexpr const char* kFreqs[][2] = {{"1.9", "CW"},  {"3.5", "CW"},   {"7", "SSB
 
 }  // namespace
 
-tw::HamlogRecord HamlogLogGenerator::Next() {
+HamlogLogGenerator::HamlogLogGenerator(std::uint32_t seed) : rng_(seed) {
     auto pick = [&](const auto& v) -> const auto& { return v[rng_() % std::size(v)]; };
     auto letters = [&](int k) {
         std::string s;
         for (int i = 0; i < k; ++i) s += static_cast<char>('A' + rng_() % 26);
         return s;
     };
-    tw::HamlogRecord r;
-    const unsigned kind = rng_() % 10;
-    const bool ja = kind < 6;
-    if (ja) {
-        r.Call = std::string(pick(kJaPrefix)) + std::to_string(rng_() % 10) + letters(3);
-        if (kind == 5) r.Call += "/" + std::to_string(rng_() % 10);
-        r.Code = pick(kJaCodes);
-    } else {
-        const Dx& dx = pick(kDx);
-        r.Call = std::string(dx.prefix) + std::to_string(rng_() % 10) + letters(2 + rng_() % 2);
-        if (kind == 9) r.Call = "P5/" + r.Call;
-        r.Code = dx.code;
+    constexpr std::size_t kStations = 60000;
+    stations_.reserve(kStations);
+    for (std::size_t i = 0; i < kStations; ++i) {
+        Station st;
+        const unsigned kind = rng_() % 10;
+        st.ja = kind < 7;
+        if (st.ja) {
+            st.call = std::string(pick(kJaPrefix)) + std::to_string(rng_() % 10) + letters(3);
+            if (kind == 6) st.call += "/" + std::to_string(rng_() % 10);
+            st.code = pick(kJaCodes);
+            st.name = tw::sjis(pick(kNames));
+            st.qth = tw::sjis(pick(kQth));
+        } else {
+            const Dx& dx = pick(kDx);
+            st.call = std::string(dx.prefix) + std::to_string(rng_() % 10) + letters(2 + rng_() % 2);
+            st.dxForm = kind == 9 && rng_() % 4 == 0;
+            if (st.dxForm) st.call = "P5/" + st.call;
+            st.code = dx.code;
+            st.name = rng_() % 2 ? "JOHN" : "";
+        }
+        stations_.push_back(std::move(st));
     }
+}
+
+tw::HamlogRecord HamlogLogGenerator::Next() {
+    auto pick = [&](const auto& v) -> const auto& { return v[rng_() % std::size(v)]; };
+    const std::size_t n = stations_.size();
+    const Station& st = stations_[(static_cast<std::uint64_t>(rng_() % n) * (rng_() % n)) / n];
+    tw::HamlogRecord r;
+    r.Call = st.call;
+    r.Code = st.code;
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02u/%02u/%02u", (rng_() % 30) + 0u, 1 + rng_() % 12, 1 + rng_() % 28);
     r.Date = buf;
-    const bool jst = ja && rng_() % 4 != 0;
+    const bool jst = st.ja && rng_() % 4 != 0;
     std::snprintf(buf, sizeof buf, "%02u:%02u%c", rng_() % 24, rng_() % 60, jst ? 'J' : 'U');
     r.Time = buf;
     const auto& f = pick(kFreqs);
@@ -71,18 +89,17 @@ tw::HamlogRecord HamlogLogGenerator::Next() {
     r.GL = rng_() % 3 == 0 ? "PM95" : "";
     static const char* kQsl[] = {"J", "J*", "J**", "M**", "M *", "N", ""};
     r.QSL = pick(kQsl);
-    if (ja) {
-        r.Name = tw::sjis(pick(kNames));
-        r.QTH = tw::sjis(pick(kQth));
+    r.Name = st.name;
+    if (st.ja) {
+        r.QTH = st.qth;
         r.Rmks1 = tw::sjis(pick(kJaRemarks));
         r.Rmks2 = rng_() % 3 == 0 ? tw::sjis(pick(kJaRemarks)) : std::string();
     } else {
-        r.Name = rng_() % 2 ? "JOHN" : "";
         r.Rmks1 = pick(kDxRemarks);
-        if (kind == 9) r.Rmks1 = "$DX " + r.Rmks1;
+        if (st.dxForm) r.Rmks1 = "$DX " + r.Rmks1;
         r.Rmks2 = rng_() % 2 ? pick(kDxRemarks) : "";
     }
-    r.dx_flag = (ja && jst) ? "0" : "8";
+    r.dx_flag = (st.ja && jst) ? "0" : "8";
     return r;
 }
 

@@ -9,19 +9,29 @@
 #include <cstdint>
 #include <filesystem>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "hamlog/hamlog_csv.h"
 
 namespace twbench {
 
+// Stations come from a fixed pool (worked again and again, the nearby ones
+// most often), as in a real operator's log.
 class HamlogLogGenerator {
 public:
-    explicit HamlogLogGenerator(std::uint32_t seed = 20240503u) : rng_(seed) {}
+    explicit HamlogLogGenerator(std::uint32_t seed = 20240503u);
     // The next QSO (all 15 values, CP932).
     tw::HamlogRecord Next();
 
 private:
+    struct Station {
+        std::string call, code, name, qth;
+        bool ja = true;
+        bool dxForm = false;  // written prefix/callsign ("P5/...")
+    };
     std::mt19937 rng_;
+    std::vector<Station> stations_;
 };
 
 // Writes a HAMLOG CSV file of n QSOs (CP932, CR LF) unless it already exists.

@@ -158,7 +158,8 @@ ConvCounts ConvertRecordsToAdif(const AdifJob& job, QsoRecordSource& source, con
     progress.setMaximum(maximum);
     progress.setValue(0);
 
-    const MapContext ctx{job.options, tables, ref, job.timeMode};
+    CallsignCache calls;
+    const MapContext ctx{job.options, tables, ref, job.timeMode, &calls};
     ConvCounts counts;
     HamlogRecord rec;
     AdifOutRecord adif;

@@ -67,6 +67,17 @@ constexpr WholeMhzBand kBandRows[] = {
 
 }  // namespace
 
+const CallsignCache::Entity& CallsignCache::Get(const RefTables& ref, const std::string& call) {
+    if (const auto it = map_.find(call); it != map_.end()) return it->second;
+    const CallAnalysis a = AnalyseCallsign(ref, call);
+    Entity e{Trim(a.dx_key), LookupDxccMaster(ref, a.dx_key).name};
+    if (map_.size() >= kMaxEntries) {
+        last_ = std::move(e);
+        return last_;
+    }
+    return map_.emplace(call, std::move(e)).first->second;
+}
+
 MappingOptions MappingOptionsFrom(const Settings& s) {
     MappingOptions o;
     o.check1 = s.Chk_1 == 1;
@@ -419,7 +430,11 @@ MapOutcome MapWorkingValues(WorkingValues& w, RecordSource source, AdifLayout la
         SelectRemarks(w, o);
         const std::string joined = JoinRemarks(w);
         w.out.Iota = ExtractIota(w.rec.Rmks1, w.rec.Rmks2);
-        if (ctx.ref) {
+        if (ctx.ref && ctx.calls) {
+            const CallsignCache::Entity& e = ctx.calls->Get(*ctx.ref, w.CallOut);
+            w.DxPrefix = e.dxPrefix;
+            w.MasterName = e.masterName;
+        } else if (ctx.ref) {
             const CallAnalysis a = AnalyseCallsign(*ctx.ref, w.CallOut);
             w.DxPrefix = Trim(a.dx_key);
             w.MasterName = LookupDxccMaster(*ctx.ref, a.dx_key).name;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "adif_out/adif_writer.h"
@@ -104,11 +105,29 @@ bool PassesRecordFilter(std::string_view code, std::string_view time, const Mapp
 // What the mapping of one record gives.
 enum class MapOutcome { Write, Filtered, BadDateTime };
 
+// The entity of each callsign a run has met (the callsign analysis is a pure
+// function of the reference tables and the call; logs repeat calls often).
+class CallsignCache {
+public:
+    struct Entity {
+        std::string dxPrefix;    // trimmed entity key
+        std::string masterName;  // entity name, empty when none
+    };
+    // The entity of `call`, analysed on the first meeting.
+    const Entity& Get(const RefTables& ref, const std::string& call);
+
+private:
+    static constexpr std::size_t kMaxEntries = 1 << 18;
+    std::unordered_map<std::string, Entity> map_;
+    Entity last_;
+};
+
 struct MapContext {
     const MappingOptions& options;
     const MappingTables& tables;
     const RefTables* ref;   // needed by the H->L layout (callsign, DXCC); may be null for eQSL
     std::string_view timeMode;  // "ALL_U" moves JST records to UTC
+    CallsignCache* calls = nullptr;  // optional memo of the callsign analysis
 };
 
 // Maps one record (its 14 values and the call as logged) to `out`, ready for
