@@ -102,6 +102,13 @@ const std::string& ZloBadDateTime() { return sjis(u8"日付と時刻が読めな
 const std::string& ZloNoBand() { return sjis(u8"バンドが不明のため zlo ファイルには書きませんでした"); }
 const std::string& ZloPointsStoredZero() { return sjis(u8"得点を zlo ファイルに書けないため 0 にしました"); }
 const std::string& ZloTxStoredZero() { return sjis(u8"TX# を zlo ファイルに書けないため 0 にしました"); }
+const std::string& ZloPartialRecord() {
+    return sjis(u8"ファイルの最後が途中で切れたレコードなので読み飛ばしました");
+}
+std::string ZloxCountMismatch(long long declared, long long present) {
+    return sjis(u8"ヘッダーの QSO 数 ") + std::to_string(declared) + sjis(u8" 件に対し、ファイルには ") +
+           std::to_string(present) + sjis(u8" 件しかありません");
+}
 const std::string& N1mmChooseTimeOption() {
     return sjis(u8"Hamlog．csv への時刻変換を選んでください (utc_jst_str: only_JA_JST, ALL_JST, ALL_UTC)");
 }

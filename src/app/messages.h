@@ -70,6 +70,8 @@ const std::string& ZloBadDateTime();          // date-time bytes that are no dat
 const std::string& ZloNoBand();               // no zlo band code: no zlo record
 const std::string& ZloPointsStoredZero();     // points with no byte value
 const std::string& ZloTxStoredZero();         // radio number with no byte value
+const std::string& ZloPartialRecord();        // bytes after the last whole record
+std::string ZloxCountMismatch(long long declared, long long present);  // ZLOX count word vs file size
 const std::string& N1mmChooseTimeOption();    // utc_jst_str empty
 
 // --- reference data: DXCC, cty.dat (refdata/) -----------------------------------

@@ -154,6 +154,8 @@ ZloHeaderInfo ParseZloHeader(std::string_view fileBytes) {
     h.recordSize = h.extended ? kZloxRecordSize : kZloRecordSize;
     const std::int64_t records = static_cast<std::int64_t>(fileBytes.size() / h.recordSize);
     h.qsoCount = records > 0 ? records - 1 : 0;
+    h.partialBytes = fileBytes.size() % h.recordSize;
+    if (h.extended) h.declaredCount = static_cast<std::int32_t>(b.U32LE(4));
     h.stationCall = Trim(b.ShortString(8, 12));
     h.zoneWord = b.I16LE(84);
     h.contestName = Trim(b.ShortString(175, 64));

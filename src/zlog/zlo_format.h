@@ -89,6 +89,8 @@ struct ZloHeaderInfo {
     bool extended = false;        // a ZLOX file
     std::size_t recordSize = kZloRecordSize;
     std::int64_t qsoCount = 0;    // (file size div record size) - 1; a partial record is ignored
+    std::size_t partialBytes = 0; // bytes of a trailing partial record (0: none)
+    std::int64_t declaredCount = -1;  // ZLOX: the QSO count word of the header; -1 for zlo
     std::string stationCall;
     std::string contestName;      // trimmed
     std::int16_t zoneWord = 0;

@@ -191,6 +191,9 @@ ConvCounts ZloToIntermediate(const std::filesystem::path& in, std::string_view z
     }
     progress.setMaximum(h.qsoCount + 1);
     progress.setValue(0);
+    // zLog itself reads the whole records only; say what it leaves out.
+    if (h.extended && h.declaredCount != h.qsoCount) report.Warn(0, msg::ZloxCountMismatch(h.declaredCount, h.qsoCount));
+    if (h.partialBytes > 0 && h.qsoCount > 0) report.Skip(h.qsoCount + 1, msg::ZloPartialRecord());
     OutputFile file(out);
     for (std::int64_t i = 1; i <= h.qsoCount; ++i) {
         ++counts.input;

@@ -91,7 +91,15 @@ TEST(ZLogInput, ZloFixturesToRows) {
                   twtest::ReadBytes(twtest::FixturePath("zlog/" + stem + ".rows.csv")))
             << name;
         EXPECT_EQ(counts.converted, counts.input) << name;
-        EXPECT_TRUE(report.empty()) << name;
+        if (std::string(name) == "zlog2x_old.zlo") {
+            // The old file ends in 100 bytes of a record zLog never finished:
+            // left out, as zLog does, and said so.
+            ASSERT_EQ(report.entries().size(), 1u);
+            EXPECT_EQ(report.entries()[0].record, counts.input + 1);
+            EXPECT_EQ(report.entries()[0].reason, tw::msg::ZloPartialRecord());
+        } else {
+            EXPECT_TRUE(report.empty()) << name;
+        }
     }
 }
 
