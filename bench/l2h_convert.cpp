@@ -197,13 +197,14 @@ void BM_L2hConvert(benchmark::State& state) {
     const tw::L2hJob job = Job(in);
     tw::NoProgress progress;
     double conv = 0;
-    std::int64_t converted = 0;
+    std::int64_t converted = 0, reported = 0;
     for (auto _ : state) {
         tw::ConvReport report;
         const auto t0 = std::chrono::steady_clock::now();
         const tw::ConvCounts c = tw::ConvertAdifToHamlogCsv(job, E().tables, E().ref, E().l2hCty, progress, report);
         conv += Seconds(t0, std::chrono::steady_clock::now());
         converted = c.converted;
+        reported = static_cast<std::int64_t>(report.entries().size());
     }
     // The floor of the same run: best of three.
     const std::uintmax_t outBytes = fs::file_size(job.output);
@@ -215,6 +216,7 @@ void BM_L2hConvert(benchmark::State& state) {
     state.counters["MB/s"] = benchmark::Counter(inBytes / perIter / 1e6);
     state.counters["floor_MB/s"] = benchmark::Counter(inBytes / floor / 1e6);
     state.counters["x_floor"] = benchmark::Counter(perIter / floor);
+    state.counters["reported"] = benchmark::Counter(static_cast<double>(reported));
     state.counters["ns/QSO"] = benchmark::Counter(perIter * 1e9 / static_cast<double>(n));
 }
 BENCHMARK(BM_L2hConvert)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
