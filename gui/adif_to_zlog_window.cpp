@@ -390,7 +390,7 @@ void AdifToZlogWindow::ConvertN1mmAdif() {
     Workspace& ws = main_.workspace();
     const std::string& t = ws.settings.utc_jst_str;
     if (t != "only_JA_JST" && t != "ALL_JST" && t != "ALL_UTC") {
-        main_.prompts().Message(this, Prompts::Icon::Information, windowTitle(), Q(msg::ChooseCsvTimeOption()));
+        main_.prompts().Message(this, Prompts::Icon::Information, windowTitle(), Q(msg::N1mmChooseTimeOption()));
         return;
     }
     Label4_->clear();
