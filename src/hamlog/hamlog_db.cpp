@@ -152,10 +152,18 @@ void HamlogDb::Decode() {
 
 bool HamlogDb::Read(std::int64_t n, HamlogRecord& rec) {
     if (n < 1 || n > count_) throw RecordError(msg::CannotReadFile(), file_, n);
-    in_.clear();
-    in_.seekg(static_cast<std::streamoff>(headerLen_ + static_cast<std::size_t>(n - 1) * recordLen_));
-    if (!in_.read(buf_.data(), static_cast<std::streamsize>(recordLen_)))
+    // Records read in order follow each other: seek only when jumping, so the
+    // stream's buffer serves many records per read from the disk.
+    const auto offset = static_cast<std::streamoff>(headerLen_ + static_cast<std::size_t>(n - 1) * recordLen_);
+    if (offset != pos_) {
+        in_.clear();
+        in_.seekg(offset);
+    }
+    if (!in_.read(buf_.data(), static_cast<std::streamsize>(recordLen_))) {
+        pos_ = -1;
         throw RecordError(msg::CannotReadFile(), file_, n);
+    }
+    pos_ = offset + static_cast<std::streamoff>(recordLen_);
     const auto flag = static_cast<unsigned char>(buf_[0]);
     if (flag == kDeleted) {
         current_.Clear();

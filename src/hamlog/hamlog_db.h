@@ -56,6 +56,7 @@ private:
     std::size_t headerLen_ = 0, recordLen_ = 0;
     Field calls_, ign_, date_, time_, code_, gl_, qsl_, flag_, his_, my_, freq_, mode_, name_, qth_, rmk1_, rmk2_;
     std::vector<char> buf_;
+    std::streamoff pos_ = -1;  // where the stream stands, -1 when unknown
     HamlogRecord current_;
 };
 
