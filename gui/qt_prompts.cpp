@@ -12,9 +12,14 @@ QStringList QtPrompts::ToQtFilters(const QString& filter) {
     QStringList out;
     const QStringList parts = filter.split(QLatin1Char('|'));
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        out << parts[i] + QStringLiteral(" (") + patterns.trimmed() + QStringLiteral(")");
+        // Names match without regard to case, as on Windows: "*.all" also finds "LOG.ALL".
+        QStringList patterns;
+        for (const QString& pat : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString p = pat.trimmed();
+            for (const QString& v : {p, p.toLower(), p.toUpper()})
+                if (!patterns.contains(v)) patterns << v;
+        }
+        out << parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QStringLiteral(")");
     }
     return out;
 }

@@ -46,7 +46,16 @@ private slots:
     void editorSavesExactBytes();
     void editorReportsAFailedSave();
     void adifToZlogLoadAndConversion();
+    void dialogFiltersMatchAnyCase();
 };
+
+void WindowsTest::dialogFiltersMatchAnyCase() {
+    using tw::gui::QtPrompts;
+    QCOMPARE(QtPrompts::ToQtFilters(U(u8"THW5 Hamlog.hdb ﾌｧｲﾙ(*.hdb)|*.hdb")),
+             QStringList{U(u8"THW5 Hamlog.hdb ﾌｧｲﾙ(*.hdb) (*.hdb *.HDB)")});
+    QCOMPARE(QtPrompts::ToQtFilters(U(u8"THW5 の csv　形式ﾌｧｲﾙ(*.csv);loglist.txt|*.csv;loglist.txt")),
+             QStringList{U(u8"THW5 の csv　形式ﾌｧｲﾙ(*.csv);loglist.txt (*.csv *.CSV loglist.txt LOGLIST.TXT)")});
+}
 
 void WindowsTest::gridTypingReplacesAndEnterMovesRight() {
     Program p;
