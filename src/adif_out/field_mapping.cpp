@@ -260,7 +260,7 @@ void SplitJccJcg(std::string_view code, std::string& jcc, std::string& jcg) {
 }
 
 std::string LookupHamlogCodeDxcc(std::string_view code, const RefTables& ref) {
-    const std::string key = Left(std::string(code) + "      ", 6);
+    const std::string key = IsAscii(code) ? std::string(code.substr(0, 6)) : Left(code, 6);
     const auto hit = LookupH2lCty(ref, Trim(key));
     std::string dxcc = hit ? Trim(*hit) : std::string("0");
     if (dxcc == "0" && Val(Left(code, 3)) <= 500) dxcc = "339";
@@ -316,8 +316,12 @@ std::string StateMarkerSearch(std::string_view text, std::string_view wasMoji, s
     std::string t = UCase(text);
     const std::string& ideoSpace = sjis(u8"　");
     for (int k = 0; k < 6; ++k) {
-        t = Replace(t, ideoSpace, " ");
-        t = Replace(t, "  ", " ");
+        // A pass that finds nothing to replace leaves the text as it is, and so would every later one.
+        const bool ideo = t.find(ideoSpace) != std::string::npos;
+        const bool dbl = t.find("  ") != std::string::npos;
+        if (!ideo && !dbl) break;
+        if (ideo) t = Replace(t, ideoSpace, " ");
+        if (dbl || ideo) t = Replace(t, "  ", " ");
     }
     t = Trim(t);
     const auto p = InStrB(t, wasMoji);
