@@ -10,6 +10,7 @@ const std::string& CannotReadFile() { return sjis(u8"ファイルを読めませ
 const std::string& CannotWriteFile() { return sjis(u8"ファイルを書き込めません"); }
 const std::string& OutputIsInput() { return sjis(u8"出力ファイルが入力ファイルと同じです"); }
 const std::string& FileMissing() { return sjis(u8"ﾌｧｲﾙがありません"); }
+const std::string& FileEmpty() { return sjis(u8"ファイルが空です"); }
 
 const std::string& MissingFilesSentence() {
     return sjis(u8"一旦、終了しますので、不足ファイルをコピー後に再度起動して下さい");

@@ -13,6 +13,7 @@ const std::string& CannotReadFile();    // "ファイルを読めません"
 const std::string& CannotWriteFile();   // "ファイルを書き込めません"
 const std::string& OutputIsInput();     // output path equals the input path
 const std::string& FileMissing();       // "ﾌｧｲﾙがありません"
+const std::string& FileEmpty();         // "ファイルが空です"
 
 // --- start-up ----------------------------------------------------------------
 const std::string& MissingFilesSentence();  // "一旦、終了しますので、…"

@@ -16,7 +16,7 @@ namespace tw {
 ZLogAllCheck CheckZLogAllFormat(const std::filesystem::path& file) {
     LineReader reader(file);
     std::string first;
-    if (!reader.Next(first)) throw Error(msg::CannotReadFile(), file);
+    if (!reader.Next(first)) throw Error(msg::FileEmpty(), file);
     ZLogAllCheck c;
     if (IsZLogAllHeader(first)) {
         c.ok = true;
