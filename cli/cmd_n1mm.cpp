@@ -9,6 +9,7 @@
 #include "app/messages.h"
 #include "app/platform.h"
 #include "cli.h"
+#include "refdata/jarl_build.h"
 #include "refdata/ref_tables.h"
 #include "zlog/n1mm_convert.h"
 
@@ -52,6 +53,8 @@ int RunN1mm(cli::Context& ctx) {
     tw::ConvReport report(input);
     const tw::N1mmResult r = tw::ConvertN1mmAdif(job, tw::GetRefTables(ctx.ws), ctx.progress(), report);
     ctx.PrintReport(report);
+    // Codes are looked up in the league master: say once when it is only the shipped seed.
+    if (tw::IsSeedLeagueMaster(ctx.ws.folder())) ctx.SayErr(tw::msg::JarlSeedInUse());
 
     namespace msg = tw::msg;
     ctx.Say("STATION_CALLSIGN : " + r.stationCall);
