@@ -200,9 +200,6 @@ const std::string& EditHelpText() {
                 u8"すでに入力されている欄の場合には、適宜、編集して下さい。\r\n\r\n"
                 u8"「 Ｅｎｔｅｒ 」 キーを押せば確定します。\r\n\r\n");
 }
-const std::string& ChooseCsvTimeOption() {
-    return sjis(u8"「 時刻変換 」 の方法を選んでから変換して下さい。");
-}
 const std::string& ConversionFailed() { return sjis(u8"変換できませんでした: "); }
 
 }  // namespace tw::msg

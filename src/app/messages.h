@@ -124,7 +124,6 @@ const std::string& NoInputPrompt();      // "ﾒﾆｭｰより入力ﾌｧｲ�
 const std::string& SavedOverwrite();     // "上書き保存完了！"
 const std::string& EditHelpTitle();      // "　　編集方法の説明"
 const std::string& EditHelpText();       // the grid editing help, lines ended by CR LF
-const std::string& ChooseCsvTimeOption();  // asked before an ADIF-to-zLog run without a time option
 const std::string& ConversionFailed();   // prefix of a failed conversion in the status label
 
 }  // namespace tw::msg
