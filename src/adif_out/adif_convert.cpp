@@ -161,22 +161,20 @@ ConvCounts ConvertRecordsToAdif(const AdifJob& job, QsoRecordSource& source, con
     CallsignCache calls;
     const MapContext ctx{job.options, tables, ref, job.timeMode, &calls};
     ConvCounts counts;
-    HamlogRecord rec;
-    AdifOutRecord adif;
-    std::string callOut;
+    WorkingValues w;  // one set, emptied for every record
     std::int64_t recordNo = 0, processed = 0;
-    while (source.Next(rec, callOut, recordNo, report)) {
+    while (source.Next(w.rec, w.CallOut, recordNo, report)) {
         ++counts.input;
-        switch (MapRecordToAdif(std::move(rec), callOut, source.kind(), job.layout, ctx, adif)) {
+        switch (MapWorkingValues(w, source.kind(), job.layout, ctx)) {
         case MapOutcome::Write:
             if (job.layout == AdifLayout::H2l)
-                AppendH2lRecord(buf, adif);
+                AppendH2lRecord(buf, w.out);
             else
-                AppendEqslRecord(buf, adif);
+                AppendEqslRecord(buf, w.out);
             ++counts.converted;
             break;
         case MapOutcome::BadDateTime:
-            report.Skip(recordNo, msg::InvalidDateTime(rec.Date, rec.Time));
+            report.Skip(recordNo, msg::InvalidDateTime(w.rec.Date, w.rec.Time));
             break;
         case MapOutcome::Filtered:
             break;

@@ -123,7 +123,12 @@ const std::vector<std::string>& UsStateList() {
 
 void WorkingValues::Reset() {
     rec.Clear();
-    for (std::string* f : {&CallOut, &Rmks1Upper, &Rmks2Upper, &RemarksUpper, &StateText1, &StateText2, &FreqInt,
+    CallOut.clear();
+    ResetDerived();
+}
+
+void WorkingValues::ResetDerived() {
+    for (std::string* f : {&Rmks1Upper, &Rmks2Upper, &RemarksUpper, &StateText1, &StateText2, &FreqInt,
                            &DxPrefix, &MasterName, &Route, &SentMark, &RcvdMark, &DateText, &TimeText})
         f->clear();
     DxMarkerSum = 0;
@@ -387,16 +392,21 @@ bool PassesRecordFilter(std::string_view code, std::string_view time, const Mapp
 
 namespace {
 
-// The working values are emptied before every record; one set is reused so
-// their strings keep their capacity from record to record.
+bool ValidMoment(const HamlogRecord& rec) { return ParseHamlogDate(rec.Date) && IsHamlogTime(rec.Time); }
+
+// One set of working values reused by the single-record calls, so their
+// strings keep their capacity from record to record.
 WorkingValues& Scratch() {
     thread_local WorkingValues w;
     w.Reset();
     return w;
 }
 
-MapOutcome MapWorkingValues(WorkingValues& w, RecordSource source, AdifLayout layout, const MapContext& ctx,
-                            AdifOutRecord& out) {
+}  // namespace
+
+MapOutcome MapWorkingValues(WorkingValues& w, RecordSource source, AdifLayout layout, const MapContext& ctx) {
+    if (!ValidMoment(w.rec)) return MapOutcome::BadDateTime;
+    w.ResetDerived();  // nothing of the previous record stays
     const MappingOptions& o = ctx.options;
     if (w.rec.Date.size() == 10) w.rec.Date = NormalizeHamlogDate(w.rec.Date);  // "yyyy/mm/dd"
 
@@ -494,14 +504,9 @@ MapOutcome MapWorkingValues(WorkingValues& w, RecordSource source, AdifLayout la
     w.out.TimeOn = w.TimeText;
     w.out.HisRst = w.rec.HisRST;
     w.out.Freq = FreqInMhz(w.rec.Freq);
-    out.Swap(w.out);  // the caller's old strings come back as scratch
-    if (!PrepareAdifDateTime(out, ctx.timeMode)) return MapOutcome::BadDateTime;
+    if (!PrepareAdifDateTime(w.out, ctx.timeMode)) return MapOutcome::BadDateTime;
     return MapOutcome::Write;
 }
-
-bool ValidMoment(const HamlogRecord& rec) { return ParseHamlogDate(rec.Date) && IsHamlogTime(rec.Time); }
-
-}  // namespace
 
 MapOutcome MapRecordToAdif(const HamlogRecord& rec, std::string_view callOut, RecordSource source,
                            AdifLayout layout, const MapContext& ctx, AdifOutRecord& out) {
@@ -509,7 +514,9 @@ MapOutcome MapRecordToAdif(const HamlogRecord& rec, std::string_view callOut, Re
     WorkingValues& w = Scratch();
     w.rec = rec;
     w.CallOut.assign(callOut);
-    return MapWorkingValues(w, source, layout, ctx, out);
+    const MapOutcome r = MapWorkingValues(w, source, layout, ctx);
+    out.Swap(w.out);
+    return r;
 }
 
 MapOutcome MapRecordToAdif(HamlogRecord&& rec, std::string_view callOut, RecordSource source, AdifLayout layout,
@@ -518,7 +525,9 @@ MapOutcome MapRecordToAdif(HamlogRecord&& rec, std::string_view callOut, RecordS
     WorkingValues& w = Scratch();
     w.CallOut.assign(callOut);
     for (std::size_t k = 0; k < kHamlogColumnCount; ++k) w.rec.Value(k).swap(rec.Value(k));
-    return MapWorkingValues(w, source, layout, ctx, out);
+    const MapOutcome r = MapWorkingValues(w, source, layout, ctx);
+    out.Swap(w.out);
+    return r;
 }
 
 }  // namespace tw

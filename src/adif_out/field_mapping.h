@@ -68,6 +68,8 @@ struct WorkingValues {
 
     // Empties every working value (before each record).
     void Reset();
+    // Empties every value except the record read (rec, CallOut).
+    void ResetDerived();
 };
 
 void PrepareRemarks(WorkingValues& w);
@@ -136,6 +138,11 @@ struct MapContext {
 // the outcome Write.
 MapOutcome MapRecordToAdif(const HamlogRecord& rec, std::string_view callOut, RecordSource source,
                            AdifLayout layout, const MapContext& ctx, AdifOutRecord& out);
+// The same on working values whose `rec` and `CallOut` hold the record read
+// (the record loop's form: no copy of the record, the result in `w.out`).
+// Every other working value is emptied first. `w.rec` is left as it was for
+// a BadDateTime outcome.
+MapOutcome MapWorkingValues(WorkingValues& w, RecordSource source, AdifLayout layout, const MapContext& ctx);
 // The same, taking the record's strings (a BadDateTime record is left as it
 // was; otherwise `rec` holds unspecified values afterwards). `callOut` must
 // not refer to `rec`.
