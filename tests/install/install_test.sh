@@ -20,8 +20,8 @@ user="$XDG_DATA_HOME/tarnwick"
 [ -f "$user/band_tbl.ini" ] || { echo "per-user folder was not seeded"; exit 1; }
 [ -f "$user/Tarnwick.ini" ] || { echo "first start did not write Tarnwick.ini"; exit 1; }
 # One conversion from the installed program, on the bundled sample log.
-if [ -f "$src/samples/sample_hamlog.csv" ] && "$cli" --help | grep -q '^  h2l '; then
-  cp "$src/samples/sample_hamlog.csv" "$tmp/log.csv"
+if [ -f "$src/samples/hamlog_sample.csv" ] && "$cli" --help | grep -q '^  h2l '; then
+  cp "$src/samples/hamlog_sample.csv" "$tmp/log.csv"
   "$cli" h2l "$tmp/log.csv"
   [ -s "$tmp/log.adi" ] || { echo "the installed program converted nothing"; exit 1; }
 fi
