@@ -23,6 +23,12 @@ void Field(std::string& out, std::string_view lead, std::string_view name, std::
     AppendAdifField(out, name, value);
 }
 
+bool IsAsciiText(std::string_view s) {
+    for (unsigned char c : s)
+        if (c >= 0x80) return false;
+    return true;
+}
+
 bool TrimmedEmpty(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
 std::string_view TrimView(std::string_view s) {
@@ -110,26 +116,46 @@ void WriteAdifHeader(OutputFile& out, std::string_view web, std::string_view ema
 }
 
 bool PrepareAdifDateTime(AdifOutRecord& rec, std::string_view timeMode) {
-    std::string date, time;
-    date.reserve(8);
-    for (char c : rec.QsoDate)
-        if (c != '/') date.push_back(c);
-    for (char c : rec.TimeOn)
-        if (c != ':') time.push_back(c);
-    const auto d = ParseYyyymmdd(date);
-    const auto hm = ParseHhmm(time);
-    if (!d || !hm || date.size() != 8) return false;
-    if (timeMode == "ALL_U" && InStr(rec.TimeOn, "J") > 0) {
-        const auto t = MakeQsoMoment(*d, hm->hour, hm->minute);
-        if (!t) return false;
-        const QsoMinutes u = ShiftJstToUtc(*t);
+    // The date without "/" must be 8 digits forming a calendar date, the time
+    // without ":" must start with 4 digits forming hhmm.
+    char d[8], t[4];
+    std::size_t nd = 0, nt = 0;
+    for (char c : rec.QsoDate) {
+        if (c == '/') continue;
+        if (nd == 8 || c < '0' || c > '9') return false;
+        d[nd++] = c;
+    }
+    for (char c : rec.TimeOn) {
+        if (c == ':') continue;
+        if (nt == 4) break;
+        if (c < '0' || c > '9') return false;
+        t[nt++] = c;
+    }
+    if (nd != 8 || nt != 4) return false;
+    auto num = [](const char* p, int n) {
+        int v = 0;
+        for (int k = 0; k < n; ++k) v = v * 10 + (p[k] - '0');
+        return v;
+    };
+    const int y = num(d, 4), mo = num(d + 4, 2), dd = num(d + 6, 2), h = num(t, 2), mi = num(t + 2, 2);
+    if (mo < 1 || mo > 12 || dd < 1 || h > 23 || mi > 59) return false;
+    const std::chrono::year_month_day ymd{std::chrono::year{y}, std::chrono::month{static_cast<unsigned>(mo)},
+                                          std::chrono::day{static_cast<unsigned>(dd)}};
+    if (!ymd.ok()) return false;
+    // "J" (4A) may be the second byte of a double-byte character: a text with
+    // such characters is searched character by character.
+    const auto j = rec.TimeOn.find('J');
+    const bool jst = j != std::string::npos && (IsAsciiText(rec.TimeOn) || InStr(rec.TimeOn, "J") > 0);
+    if (timeMode == "ALL_U" && jst) {
+        const auto moment = MakeQsoMoment(ymd, h, mi);
+        if (!moment) return false;
+        const QsoMinutes u = ShiftJstToUtc(*moment);
         rec.QsoDate = FormatYyyymmdd(DateOf(u));
         rec.TimeOn = FormatHhmm(u);
         return true;
     }
-    rec.QsoDate = std::move(date);
-    time.resize(4);
-    rec.TimeOn = std::move(time);
+    rec.QsoDate.assign(d, 8);
+    rec.TimeOn.assign(t, 4);
     return true;
 }
 
