@@ -67,15 +67,52 @@ constexpr WholeMhzBand kBandRows[] = {
 
 }  // namespace
 
+namespace {
+
+std::uint64_t HashCall(std::string_view s) {
+    std::uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+    return h ^ (h >> 29);
+}
+
+}  // namespace
+
+CallsignCache::Slot* CallsignCache::Find(std::uint64_t hash, const std::string& call) {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        Slot& s = slots_[i];
+        if (!s.used || (s.hash == hash && s.call == call)) return &s;
+    }
+}
+
+void CallsignCache::Grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 4096 : old.size() * 2, Slot{});
+    for (auto& s : old)
+        if (s.used) *Find(s.hash, s.call) = std::move(s);
+}
+
 const CallsignCache::Entity& CallsignCache::Get(const RefTables& ref, const std::string& call) {
-    if (const auto it = map_.find(call); it != map_.end()) return it->second;
+    if (slots_.empty()) Grow();
+    const std::uint64_t h = HashCall(call);
+    Slot* slot = Find(h, call);
+    if (slot->used) return slot->entity;
     const CallAnalysis a = AnalyseCallsign(ref, call);
     Entity e{Trim(a.dx_key), LookupDxccMaster(ref, a.dx_key).name};
-    if (map_.size() >= kMaxEntries) {
+    if (size_ >= kMaxEntries) {  // full: analyse the rest of the run without keeping them
         last_ = std::move(e);
         return last_;
     }
-    return map_.emplace(call, std::move(e)).first->second;
+    if ((size_ + 1) * 2 > slots_.size()) {
+        Grow();
+        slot = Find(h, call);
+    }
+    slot->used = true;
+    slot->hash = h;
+    slot->call = call;
+    slot->entity = std::move(e);
+    ++size_;
+    return slot->entity;
 }
 
 MappingOptions MappingOptionsFrom(const Settings& s) {

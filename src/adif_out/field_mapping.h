@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "adif_out/adif_writer.h"
@@ -119,8 +118,19 @@ public:
     const Entity& Get(const RefTables& ref, const std::string& call);
 
 private:
-    static constexpr std::size_t kMaxEntries = 1 << 18;
-    std::unordered_map<std::string, Entity> map_;
+    // Open addressing with the call kept in its slot: one cache line or two
+    // per lookup instead of a chain of nodes.
+    struct Slot {
+        std::uint64_t hash = 0;
+        bool used = false;
+        std::string call;
+        Entity entity;
+    };
+    static constexpr std::size_t kMaxEntries = 1 << 17;
+    Slot* Find(std::uint64_t hash, const std::string& call);
+    void Grow();
+    std::vector<Slot> slots_;
+    std::size_t size_ = 0;
     Entity last_;
 };
 
