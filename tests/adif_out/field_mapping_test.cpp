@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "adif_out/fixture_tables.h"
+#include "app/ansi.h"
+#include "refdata/callsign.h"
 #include "support/test_support.h"
 
 using namespace tw;
@@ -199,5 +201,20 @@ TEST(FieldMapping, RecordsThatAreNoValidMomentAreNotMapped) {
         EXPECT_EQ(MapRecordToAdif(r, r.Call, RecordSource::HamlogCsv, AdifLayout::H2l, ctx, out),
                   MapOutcome::BadDateTime)
             << date << " " << time;
+    }
+}
+
+TEST(FieldMapping, CallsignMemoAgreesWithTheAnalysis) {
+    const RefTables ref = twtest::FixtureRefTables();
+    CallsignCache cache;
+    const char* prefixes[] = {"JA", "W", "KH6", "3D2", "P5/", "XX"};
+    for (int round = 0; round < 2; ++round) {  // the second round answers from the memo
+        for (int i = 0; i < 12000; ++i) {
+            const std::string call = std::string(prefixes[i % 6]) + std::to_string(i) + "AB";
+            const auto& e = cache.Get(ref, call);
+            const CallAnalysis a = AnalyseCallsign(ref, call);
+            ASSERT_EQ(e.dxPrefix, Trim(a.dx_key)) << call;
+            ASSERT_EQ(e.masterName, LookupDxccMaster(ref, a.dx_key).name) << call;
+        }
     }
 }
