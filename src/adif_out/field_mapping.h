@@ -154,7 +154,7 @@ MapOutcome MapRecordToAdif(const HamlogRecord& rec, std::string_view callOut, Re
 // a BadDateTime outcome.
 MapOutcome MapWorkingValues(WorkingValues& w, RecordSource source, AdifLayout layout, const MapContext& ctx);
 // The same, taking the record's strings (a BadDateTime record is left as it
-// was; otherwise `rec` holds unspecified values afterwards). `callOut` must
+// was; otherwise `rec` holds left-over values afterwards). `callOut` must
 // not refer to `rec`.
 MapOutcome MapRecordToAdif(HamlogRecord&& rec, std::string_view callOut, RecordSource source, AdifLayout layout,
                            const MapContext& ctx, AdifOutRecord& out);

@@ -58,7 +58,7 @@ std::vector<std::string> SplitCsvRow(std::string_view row);
 // A four-digit-year date "yyyy/mm/dd" is taken as "yy/mm/dd" (its last two
 // year digits). Returns the number of values of the row; the record holds
 // the row only when it has at least kHamlogValueCount of them (otherwise its
-// values are unspecified). Values are assigned in place, so a record reused
+// values are left over). Values are assigned in place, so a record reused
 // row after row keeps the capacity of its strings.
 std::size_t ReadHamlogCsvRow(std::string_view row, HamlogRecord& rec);
 
