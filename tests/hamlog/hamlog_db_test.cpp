@@ -155,3 +155,34 @@ TEST(HamlogDb, RefusesWhatIsNotAHamlogDatabase) {
     expectRefused(noTerminator, msg::NotHamlogDatabase());
     expectRefused(good.substr(0, good.size() - 100), msg::HamlogDbTruncated());
 }
+
+TEST(HamlogDb, DamagedFilesAreRefusedOrReadWithinBounds) {
+    // Header, descriptors and records with bytes changed at random: the reader
+    // either refuses the file with its message or reads every record.
+    const std::string good = twtest::BuildHdb({Sample(), Sample(), Sample()});
+    std::uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+    twtest::TempDir dir;
+    int refused = 0, read = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes = good;
+        const int changes = 1 + static_cast<int>(next() % 4);
+        for (int k = 0; k < changes; ++k) {
+            const std::size_t at = (round % 2 ? next() % 600 : next()) % bytes.size();  // header area half the time
+            bytes[at] = static_cast<char>(next() >> 16);
+        }
+        if (round % 7 == 0) bytes.resize(next() % bytes.size());
+        const auto p = Write(dir, bytes);
+        try {
+            HamlogDb db(p);
+            HamlogRecord r;
+            for (std::int64_t n = 1; n <= db.RecordCount(); ++n) db.Read(n, r);
+            ++read;
+        } catch (const Error& e) {
+            EXPECT_FALSE(e.message().empty());
+            ++refused;
+        }
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(read, 0);
+}
