@@ -99,6 +99,20 @@ bool StartsWithNoCase(std::string_view s, std::size_t at, std::string_view upper
     return true;
 }
 
+// UCase(Trim(s)) with a fast path for ASCII text (bands, modes and
+// frequencies nearly always are).
+std::string UpperTrim(std::string_view s) {
+    std::size_t a = 0, b = s.size();
+    while (a < b && s[a] == ' ') ++a;
+    while (b > a && s[b - 1] == ' ') --b;
+    std::string out(s.substr(a, b - a));
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) >= 0x80) return UCase(out);
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return out;
+}
+
 }  // namespace
 
 AdifEncoding DetectAdifEncoding(const fs::path& file) {
@@ -251,19 +265,24 @@ std::int64_t CountAdifRecords(const fs::path& file) {
 // --- band and frequency ----------------------------------------------------------
 
 std::string BuiltInBandFreq(std::string_view band) {
-    static const std::unordered_map<std::string, std::string> map = {
-        {"160M", "1.9"},   {"80M", "3.5"},    {"40M", "7"},       {"30M", "10"},   {"20M", "14"},
-        {"17M", "18"},     {"15M", "21"},     {"12M", "24"},      {"10M", "28"},   {"6M", "50"},
-        {"2M", "144"},     {"1.25M", "220"},  {"70CM", "432"},    {"33CM", "902"}, {"23CM", "1300"},
-        {"13CM", "2300"},  {"9CM", "3300"},   {"6CM", "5660"},    {"3CM", "10000"}, {"1.25CM", "24000"},
-        {"6MM", "47"},     {"4MM", "75"},     {"2.5MM", "120"},   {"2MM", "142"},  {"1MM", "241"},
+    struct Entry {
+        std::string_view band, freq;
     };
-    const auto it = map.find(UCase(Trim(band)));
-    return it == map.end() ? std::string() : it->second;
+    static constexpr Entry map[] = {
+        {"160M", "1.9"},   {"80M", "3.5"},    {"40M", "7"},       {"30M", "10"},    {"20M", "14"},
+        {"17M", "18"},     {"15M", "21"},     {"12M", "24"},      {"10M", "28"},    {"6M", "50"},
+        {"2M", "144"},     {"1.25M", "220"},  {"70CM", "432"},    {"33CM", "902"},  {"23CM", "1300"},
+        {"13CM", "2300"},  {"9CM", "3300"},   {"6CM", "5660"},    {"3CM", "10000"}, {"1.25CM", "24000"},
+        {"6MM", "47"},     {"4MM", "75"},     {"2.5MM", "120"},   {"2MM", "142"},   {"1MM", "241"},
+    };
+    const std::string want = UpperTrim(band);
+    for (const auto& e : map)
+        if (e.band == want) return std::string(e.freq);
+    return {};
 }
 
 std::string BandOfFreq(std::string_view freqText) {
-    const std::string f = UCase(Trim(freqText));
+    const std::string f = UpperTrim(freqText);
     if (f == "10G") return "3CM";
     double mhz = Val(f);
     // A "G" suffix gives the frequency in GHz ("24G" = 24000 MHz).
@@ -304,7 +323,7 @@ AdifTableIndex::AdifTableIndex(const ConversionTables& tables) : tables_(&tables
 }
 
 const BandRow* AdifTableIndex::Band(std::string_view band) const {
-    const std::string want = UCase(Trim(band));
+    const std::string want = UpperTrim(band);
     for (const auto& [key, row] : bandKeys_)
         if (key == want) return &tables_->band[row];
     return nullptr;
@@ -312,11 +331,11 @@ const BandRow* AdifTableIndex::Band(std::string_view band) const {
 
 std::string AdifTableIndex::Mode(std::string_view mode) const {
     std::string current(mode);
-    std::string key = UCase(Trim(current));
+    std::string key = UpperTrim(current);
     for (std::size_t r = 0; r < modeKeys_.size(); ++r)
         if (modeKeys_[r] == key) {
             current = tables_->mode[r][2];
-            key = UCase(Trim(current));
+            key = UpperTrim(current);
         }
     return current;
 }
@@ -562,7 +581,7 @@ void ParseAdifRecord(std::string_view text, const AdifTableIndex& tables, AdifQs
 
     // MFSK and PSK carry the mode proper in SUBMODE (FT4, JS8, Q65, PSK31, ...).
     if (!q.SUBMODE.empty()) {
-        const std::string m = UCase(q.MODE);
+        const std::string m = UpperTrim(q.MODE);
         if (m == "MFSK" || m == "PSK") q.MODE = q.SUBMODE;
     }
     if (AnsiLenB(q.MODE) > 3) q.MODE = tables.Mode(q.MODE);
