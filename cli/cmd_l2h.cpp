@@ -11,6 +11,7 @@
 #include "app/messages.h"
 #include "app/platform.h"
 #include "cli.h"
+#include "refdata/jarl_build.h"
 
 namespace cli {
 
@@ -44,6 +45,8 @@ int RunL2hCommand(Context& ctx) {
     tw::ConvReport report(input);
     tw::RunL2h(ctx.ws, ctx.progress(), report);
     ctx.PrintReport(report);
+    // Codes and place names come from the league master: say once when it is only the shipped seed.
+    if (tw::IsSeedLeagueMaster(ctx.ws.folder())) ctx.SayErr(tw::msg::JarlSeedInUse());
 
     namespace msg = tw::msg;
     ctx.Say(msg::InputCountPrefix() + std::to_string(ctx.ws.state.InCount) + msg::CountSuffix());

@@ -16,6 +16,7 @@
 #include "main_window_rules.h"
 #include "prompts.h"
 #include "qt_text.h"
+#include "refdata/jarl_build.h"
 #include "refdata/ref_tables.h"
 #include "zlog/n1mm_convert.h"
 
@@ -412,6 +413,8 @@ void AdifToZlogWindow::ConvertN1mmAdif() {
         menu_.value(QStringLiteral("mnuEdit"))->setEnabled(true);
         Label4_->setText(U(u8"変 換 処 理 終 了"));
         SetFore(Label4_, kBlue);
+        // Codes and place names come from the league master: say when it is only the shipped seed.
+        Label4_->setToolTip(IsSeedLeagueMaster(ws.folder()) ? Q(msg::JarlSeedInUse()) : QString());
         lblIn__->setText(InputCountText(r.counts.input));
     } catch (const Error& e) {
         Label4_->setText(Q(e.Describe()));

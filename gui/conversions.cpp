@@ -3,6 +3,8 @@
 #include "adif_in/l2h_convert.h"
 #include "adif_out/adif_dispatch.h"
 #include "adif_out/field_mapping.h"
+#include "app/messages.h"
+#include "refdata/jarl_build.h"
 
 namespace tw::gui {
 
@@ -15,7 +17,10 @@ ConvCounts RunCoreConversion(Workspace& ws, ConversionKind kind, Progress& progr
     case ConversionKind::L2H:
         break;
     }
-    return RunL2h(ws, progress, report);
+    const ConvCounts counts = RunL2h(ws, progress, report);
+    // Codes and place names come from the league master: say when it is only the shipped seed.
+    if (IsSeedLeagueMaster(ws.folder())) report.Note(msg::JarlSeedInUse());
+    return counts;
 }
 
 }  // namespace tw::gui

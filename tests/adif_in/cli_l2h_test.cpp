@@ -33,7 +33,10 @@ TEST(CliL2h, ConvertsWithTheRunsSettingsAndReportsRecordByRecord) {
     EXPECT_EQ(r.err,
               "n1mm.adi record 3: warning: JCC/JCG/ナンバーがコードの形でないので Code を空にしました: 599\n"
               "n1mm.adi record 5: warning: Shift-JIS にない文字を \"?\" にしました: 1 文字\n"
-              "n1mm.adi record 6: TIME_ON が時刻ではありません: 2561\n");
+              "n1mm.adi record 6: TIME_ON が時刻ではありません: 2561\n"
+              // the test folder has the shipped seed league master
+              "JCC_JCG.mas は同梱の最小版です (都道府県庁所在地と東京23区のみ)。"
+              "JARL のリストをダウンロードして JCC_JCG.mas を作成して下さい\n");
     EXPECT_EQ(twtest::ReadBytes(c.dir / "n1mm.csv"), twtest::ReadBytes(twtest::FixturePath("adif_in/n1mm_ja_jst.csv")));
     // --set is for this run only.
     EXPECT_EQ(twtest::ReadBytes(c.home / "Tarnwick.ini"), settingsBefore);
