@@ -125,6 +125,12 @@ private:
     // Dialog step of an open command: the chosen file, or nothing on cancel.
     std::optional<std::filesystem::path> AskInput(const QString& title, const QString& filter);
     void OpenFailed(const ConvState& previous, const QString& text);
+    // The steps every open command shares: the dialog, then the core's open on
+    // the chosen file; on a failure the previous input and settings come back
+    // and the message shows in red. Nothing on cancel or failure.
+    template <class Open>
+    auto RunOpen(const QString& title, const QString& filter, Open open)
+        -> std::optional<decltype(open(std::filesystem::path()))>;
     void AfterHamlogOpen(bool accepted);
     void FinishZlogOpen(const ZlogOpenResult& r);
     void CheckLeagueListsAtStart();

@@ -65,56 +65,48 @@ void MainWindow::AfterHamlogOpen(bool accepted) {
     Check_[11]->setEnabled(Check_[9]->isChecked());
 }
 
-void MainWindow::OpenHamlogDb() {
-    if (!Guard()) return;
-    const auto file = AskInput(U(u8"THW5 の Hamlog.hdb 形式ファイル *.hdb を開く"),
-                               U(u8"THW5 Hamlog.hdb ﾌｧｲﾙ(*.hdb)|*.hdb"));
-    if (!file) return;
+template <class Open>
+auto MainWindow::RunOpen(const QString& title, const QString& filter, Open open)
+    -> std::optional<decltype(open(std::filesystem::path()))> {
+    if (!Guard()) return std::nullopt;
+    const auto file = AskInput(title, filter);
+    if (!file) return std::nullopt;
     const ConvState previous = ws_.state;
-    InputOpenResult r;
+    const Settings previousSettings = ws_.settings;
     try {
-        r = tw::OpenHamlogDb(ws_, *file);
+        return open(*file);
     } catch (const Error& e) {
+        ws_.settings = previousSettings;
         OpenFailed(previous, LabelText(e.Describe()));
-        return;
+        return std::nullopt;
     }
-    SetConvMessage(LabelText(r.message), r.accepted ? kGreen : kRed);
-    AfterHamlogOpen(r.accepted);
+}
+
+void MainWindow::OpenHamlogDb() {
+    const auto r = RunOpen(U(u8"THW5 の Hamlog.hdb 形式ファイル *.hdb を開く"), U(u8"THW5 Hamlog.hdb ﾌｧｲﾙ(*.hdb)|*.hdb"),
+                           [this](const std::filesystem::path& f) { return tw::OpenHamlogDb(ws_, f); });
+    if (!r) return;
+    SetConvMessage(LabelText(r->message), r->accepted ? kGreen : kRed);
+    AfterHamlogOpen(r->accepted);
 }
 
 void MainWindow::OpenHamlogCsv() {
-    if (!Guard()) return;
-    const auto file = AskInput(U(u8"Hamlog v5.00以降のﾌｧｲﾙ *.csv を開く"),
-                               U(u8"THW5 の csv　形式ﾌｧｲﾙ(*.csv);loglist.txt|*.csv;loglist.txt"));
-    if (!file) return;
-    const ConvState previous = ws_.state;
-    InputOpenResult r;
-    try {
-        r = tw::OpenHamlogCsv(ws_, *file);
-    } catch (const Error& e) {
-        OpenFailed(previous, LabelText(e.Describe()));
-        return;
-    }
-    SetConvMessage(LabelText(r.message), r.accepted ? kGreen : kRed);
-    AfterHamlogOpen(r.accepted);
+    const auto r = RunOpen(U(u8"Hamlog v5.00以降のﾌｧｲﾙ *.csv を開く"),
+                           U(u8"THW5 の csv　形式ﾌｧｲﾙ(*.csv);loglist.txt|*.csv;loglist.txt"),
+                           [this](const std::filesystem::path& f) { return tw::OpenHamlogCsv(ws_, f); });
+    if (!r) return;
+    SetConvMessage(LabelText(r->message), r->accepted ? kGreen : kRed);
+    AfterHamlogOpen(r->accepted);
 }
 
 void MainWindow::OpenAdif() {
-    if (!Guard()) return;
-    const auto file = AskInput(U(u8"Logger32 のADIF形式ﾌｧｲﾙ *.adi を開く"), U(u8"Logger32のﾌｧｲﾙ(*.adi)|*.adi"));
-    if (!file) return;
-    const ConvState previous = ws_.state;
-    AdifOpenResult r;
-    try {
-        r = tw::OpenAdif(ws_, *file);
-    } catch (const Error& e) {
-        OpenFailed(previous, LabelText(e.Describe()));
-        return;
-    }
+    const auto r = RunOpen(U(u8"Logger32 のADIF形式ﾌｧｲﾙ *.adi を開く"), U(u8"Logger32のﾌｧｲﾙ(*.adi)|*.adi"),
+                           [this](const std::filesystem::path& f) { return tw::OpenAdif(ws_, f); });
+    if (!r) return;
     ShowFileLabels();
     SetConvEnables(false, true);
     cmdH2L_->setText(U(u8"変換　H -> L"));
-    SetConvMessage(LabelText(r.description), kGreen);
+    SetConvMessage(LabelText(r->description), kGreen);
     SetHamlogOptionsEnabled(false);
     SetDisplayEnables();
     lblMsg_->clear();
@@ -278,35 +270,15 @@ void MainWindow::BuildDxccHlDat() {
 namespace tw::gui {
 
 void MainWindow::OpenZLogAll() {
-    if (!Guard()) return;
-    const auto file = AskInput(U(u8"zLog の *.all を開く"), U(u8"zLog の各種ﾌｧｲﾙ *.all |*.all"));
-    if (!file) return;
-    const ConvState previous = ws_.state;
-    ZlogOpenResult r;
-    try {
-        r = tw::OpenZLogAll(ws_, *file);
-    } catch (const Error& e) {
-        OpenFailed(previous, LabelText(e.Describe()));
-        return;
-    }
-    FinishZlogOpen(r);
+    const auto r = RunOpen(U(u8"zLog の *.all を開く"), U(u8"zLog の各種ﾌｧｲﾙ *.all |*.all"),
+                           [this](const std::filesystem::path& f) { return tw::OpenZLogAll(ws_, f); });
+    if (r) FinishZlogOpen(*r);
 }
 
 void MainWindow::OpenZLogZlo() {
-    if (!Guard()) return;
-    const auto file = AskInput(U(u8"zLog の *.zlo を開く"), U(u8"zLog の各種ﾌｧｲﾙ *.zlo |*.zlo"));
-    if (!file) return;
-    const ConvState previous = ws_.state;
-    const Settings previousSettings = ws_.settings;
-    ZlogOpenResult r;
-    try {
-        r = tw::OpenZLogZlo(ws_, *file);
-    } catch (const Error& e) {
-        ws_.settings = previousSettings;
-        OpenFailed(previous, LabelText(e.Describe()));
-        return;
-    }
-    FinishZlogOpen(r);
+    const auto r = RunOpen(U(u8"zLog の *.zlo を開く"), U(u8"zLog の各種ﾌｧｲﾙ *.zlo |*.zlo"),
+                           [this](const std::filesystem::path& f) { return tw::OpenZLogZlo(ws_, f); });
+    if (r) FinishZlogOpen(*r);
 }
 
 void MainWindow::FinishZlogOpen(const ZlogOpenResult& r) {
