@@ -18,17 +18,7 @@ CsvEditor::CsvEditor(Prompts& prompts, QWidget* parent) : QMainWindow(parent), p
     text1_->setObjectName(QStringLiteral("Text1"));
     text1_->setFont(JapaneseFont(10));
     text1_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    // Line1 separates the menu bar from the content.
-    auto* central = new QWidget(this);
-    auto* box = new QVBoxLayout(central);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(2);
-    auto* line1 = new QFrame(central);
-    line1->setObjectName(QStringLiteral("Line1"));
-    line1->setFrameShape(QFrame::HLine);
-    box->addWidget(line1);
-    box->addWidget(text1_, 1);
-    setCentralWidget(central);
+    SetContentBelowLine1(this, text1_);
     auto* back = menuBar()->addAction(U(u8"戻る"));
     back->setObjectName(QStringLiteral("mnuBack"));
     connect(back, &QAction::triggered, this, &QWidget::close);

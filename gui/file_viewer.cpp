@@ -38,17 +38,7 @@ FileViewer::FileViewer(QWidget* parent) : QMainWindow(parent) {
     list1_->setFont(JapaneseFont(9));
     list1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list1_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    // Line1 separates the menu bar from the content.
-    auto* central = new QWidget(this);
-    auto* box = new QVBoxLayout(central);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(2);
-    auto* line1 = new QFrame(central);
-    line1->setObjectName(QStringLiteral("Line1"));
-    line1->setFrameShape(QFrame::HLine);
-    box->addWidget(line1);
-    box->addWidget(list1_, 1);
-    setCentralWidget(central);
+    SetContentBelowLine1(this, list1_);
     hs_.setListBox(list1_);
     mnuBack_ = menuBar()->addAction(U(u8"戻る"));
     mnuBack_->setObjectName(QStringLiteral("mnuBack"));

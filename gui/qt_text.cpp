@@ -1,7 +1,9 @@
 #include "qt_text.h"
 
 #include <QFont>
+#include <QFrame>
 #include <QPalette>
+#include <QVBoxLayout>
 
 namespace tw::gui {
 
@@ -26,6 +28,19 @@ QFont JapaneseFont(int pointSize) {
                    QStringLiteral("MS Gothic"), QStringLiteral("Monospace")});
     f.setPointSize(pointSize);
     return f;
+}
+
+void SetContentBelowLine1(QMainWindow* window, QWidget* content) {
+    auto* central = new QWidget(window);
+    auto* box = new QVBoxLayout(central);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(2);
+    auto* line1 = new QFrame(central);
+    line1->setObjectName(QStringLiteral("Line1"));
+    line1->setFrameShape(QFrame::HLine);
+    box->addWidget(line1);
+    box->addWidget(content, 1);
+    window->setCentralWidget(central);
 }
 
 }  // namespace tw::gui

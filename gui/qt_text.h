@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <QMainWindow>
 #include <QString>
 #include <QWidget>
 #include <filesystem>
@@ -43,5 +44,9 @@ int TwipsToPxY(const QWidget* w, int twips);
 
 // The font with Japanese glyphs the windows use.
 QFont JapaneseFont(int pointSize = 9);
+
+// The body of the viewer and the editor: the line control "Line1" under the
+// menu bar, then `content` filling the rest of the window.
+void SetContentBelowLine1(QMainWindow* window, QWidget* content);
 
 }  // namespace tw::gui
