@@ -1,8 +1,6 @@
 #include "csv_editor.h"
 
-#include <QFrame>
 #include <QMenuBar>
-#include <QVBoxLayout>
 
 #include "app/error.h"
 #include "app/messages.h"

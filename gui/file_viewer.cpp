@@ -1,8 +1,6 @@
 #include "file_viewer.h"
 
-#include <QFrame>
 #include <QMenuBar>
-#include <QVBoxLayout>
 #include <QScrollBar>
 
 #include "app/text_file.h"
