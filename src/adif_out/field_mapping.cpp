@@ -1,6 +1,7 @@
 #include "adif_out/field_mapping.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "adif_out/date_time.h"
 #include "app/ansi.h"
@@ -77,42 +78,67 @@ std::uint64_t HashCall(std::string_view s) {
 
 }  // namespace
 
-CallsignCache::Slot* CallsignCache::Find(std::uint64_t hash, const std::string& call) {
+CallsignCache::Slot* CallsignCache::Find(std::uint64_t hash, std::string_view call) {
     const std::size_t mask = slots_.size() - 1;
+    const auto tag = static_cast<std::uint32_t>(hash >> 32);
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         Slot& s = slots_[i];
-        if (!s.used || (s.hash == hash && s.call == call)) return &s;
+        if (s.entity == 0) return &s;
+        if (s.tag == tag && s.length == call.size() && std::memcmp(s.call, call.data(), call.size()) == 0) return &s;
     }
 }
 
 void CallsignCache::Grow() {
     std::vector<Slot> old = std::move(slots_);
     slots_.assign(old.empty() ? 4096 : old.size() * 2, Slot{});
-    for (auto& s : old)
-        if (s.used) *Find(s.hash, s.call) = std::move(s);
+    for (const auto& s : old) {
+        if (s.entity == 0) continue;
+        const std::string_view call(s.call, s.length);
+        *Find(HashCall(call), call) = s;
+    }
+}
+
+std::uint32_t CallsignCache::Intern(Entity e) {
+    std::string key;
+    key.append(e.dxPrefix).push_back('\0');
+    key.append(e.masterName);
+    const auto [it, added] = entityByPrefix_.try_emplace(std::move(key), static_cast<std::uint32_t>(entities_.size()));
+    if (added) entities_.push_back(std::move(e));
+    return it->second;
 }
 
 const CallsignCache::Entity& CallsignCache::Get(const RefTables& ref, const std::string& call) {
     if (slots_.empty()) Grow();
+    const bool inlineCall = call.size() <= kInline;
     const std::uint64_t h = HashCall(call);
-    Slot* slot = Find(h, call);
-    if (slot->used) return slot->entity;
+    Slot* slot = nullptr;
+    if (inlineCall) {
+        slot = Find(h, call);
+        if (slot->entity) return entities_[slot->entity - 1];
+    } else if (const auto it = longCalls_.find(call); it != longCalls_.end()) {
+        return entities_[it->second - 1];
+    }
     const CallAnalysis a = AnalyseCallsign(ref, call);
     Entity e{Trim(a.dx_key), LookupDxccMaster(ref, a.dx_key).name};
     if (size_ >= kMaxEntries) {  // full: analyse the rest of the run without keeping them
         last_ = std::move(e);
         return last_;
     }
-    if ((size_ + 1) * 2 > slots_.size()) {
+    const std::uint32_t number = Intern(std::move(e)) + 1;
+    ++size_;
+    if (!inlineCall) {
+        longCalls_.emplace(call, number);
+        return entities_[number - 1];
+    }
+    if (size_ * 2 > slots_.size()) {
         Grow();
         slot = Find(h, call);
     }
-    slot->used = true;
-    slot->hash = h;
-    slot->call = call;
-    slot->entity = std::move(e);
-    ++size_;
-    return slot->entity;
+    slot->tag = static_cast<std::uint32_t>(h >> 32);
+    slot->entity = number;
+    slot->length = static_cast<std::uint8_t>(call.size());
+    std::memcpy(slot->call, call.data(), call.size());
+    return entities_[number - 1];
 }
 
 MappingOptions MappingOptionsFrom(const Settings& s) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "adif_out/adif_writer.h"
@@ -114,23 +115,31 @@ public:
         std::string dxPrefix;    // trimmed entity key
         std::string masterName;  // entity name, empty when none
     };
-    // The entity of `call`, analysed on the first meeting.
+    // The entity of `call`, analysed on the first meeting. The reference is
+    // valid until the next call.
     const Entity& Get(const RefTables& ref, const std::string& call);
 
 private:
-    // Open addressing with the call kept in its slot: one cache line or two
-    // per lookup instead of a chain of nodes.
+    // Open addressing over small slots that hold the call itself (calls of
+    // up to kInline bytes; longer ones are kept in `longCalls_`) and the
+    // number of its entity: a lookup touches one slot, and the few distinct
+    // entities stay in the cache.
+    static constexpr std::size_t kInline = 15;
     struct Slot {
-        std::uint64_t hash = 0;
-        bool used = false;
-        std::string call;
-        Entity entity;
+        std::uint32_t tag = 0;     // high bits of the call's hash
+        std::uint32_t entity = 0;  // entity number + 1; 0: free slot
+        char call[kInline];
+        std::uint8_t length = 0;
     };
     static constexpr std::size_t kMaxEntries = 1 << 17;
-    Slot* Find(std::uint64_t hash, const std::string& call);
+    Slot* Find(std::uint64_t hash, std::string_view call);
     void Grow();
+    std::uint32_t Intern(Entity e);
     std::vector<Slot> slots_;
     std::size_t size_ = 0;
+    std::unordered_map<std::string, std::uint32_t> longCalls_;  // entity numbers + 1
+    std::vector<Entity> entities_;
+    std::unordered_map<std::string, std::uint32_t> entityByPrefix_;  // dxPrefix + NUL + name
     Entity last_;
 };
 

@@ -338,22 +338,20 @@ std::int32_t CountFileLines(const std::filesystem::path& file) {
     if (!in) return 0;
     std::int64_t ends = 0;
     char buf[1 << 16];
-    bool pendingCr = false;
+    char prev = '\0';  // the byte before the current one (across reads)
     while (in) {
         in.read(buf, sizeof buf);
         const std::streamsize got = in.gcount();
-        for (std::streamsize k = 0; k < got; ++k) {
-            const char c = buf[k];
-            if (c == '\n') {
-                ++ends;  // LF alone or the LF of CR LF: one line end
-                pendingCr = false;
-            } else {
-                if (pendingCr) ++ends;  // a CR not followed by LF
-                pendingCr = (c == '\r');
-            }
-        }
+        if (got <= 0) break;
+        // A line end is counted at an LF (alone or the LF of CR LF) or at the
+        // byte after a CR that no LF follows; both tests are branch-free so
+        // the loop runs over whole vectors of bytes.
+        std::uint32_t n = (buf[0] == '\n') | (prev == '\r');
+        for (std::streamsize k = 1; k < got; ++k) n += (buf[k] == '\n') | (buf[k - 1] == '\r');
+        ends += n;
+        prev = buf[got - 1];
     }
-    if (pendingCr) ++ends;
+    if (prev == '\r') ++ends;  // a CR at the very end
     return static_cast<std::int32_t>(std::min<std::int64_t>(ends + 1, std::numeric_limits<std::int32_t>::max()));
 }
 

@@ -10,12 +10,34 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+bool IsAscii(std::string_view s) {
+    for (unsigned char c : s)
+        if (c >= 0x80) return false;
+    return true;
+}
+
+// What Trim gives, as a view of `s`.
+std::string_view TrimSpaces(std::string_view s) {
+    const auto b = s.find_first_not_of(' ');
+    if (b == std::string_view::npos) return {};
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
 // The longest prefix of `s` in the short-prefix table: for k from `n` down
 // to 1 the trimmed first k characters of `s`; the first table entry equal to
 // the first candidate that has one. The index holds each prefix's first
 // entry, and only prefixes under 7 bytes are in the table, so longer
 // candidates are passed over.
 const PrefixEntry* LongestShortPrefix(const PrefixTables& t, std::string_view s, std::int64_t n) {
+    if (IsAscii(s)) {  // characters are bytes: the candidates are views of `s`
+        for (std::int64_t k = std::min<std::int64_t>(n, static_cast<std::int64_t>(s.size())); k >= 1; --k) {
+            const std::string_view cand = TrimSpaces(s.substr(0, static_cast<std::size_t>(k)));
+            if (cand.size() >= 7) continue;
+            const auto it = t.shortIndex.find(cand);
+            if (it != t.shortIndex.end()) return &t.shortPrefixes[it->second];
+        }
+        return nullptr;
+    }
     const std::int64_t chars = Len(s);
     for (std::int64_t k = std::min(n, chars); k >= 1; --k) {
         const std::string cand = Trim(Left(s, k));
@@ -34,7 +56,7 @@ const PrefixEntry* FirstLongPrefix(const PrefixTables& t, std::string_view call)
     if (t.longIndex.empty()) return nullptr;
     std::size_t best = t.longPrefixes.size();
     for (std::size_t len = 7; len <= std::min<std::size_t>(call.size(), 10); ++len) {
-        const auto it = t.longIndex.find(std::string(call.substr(0, len)));
+        const auto it = t.longIndex.find(call.substr(0, len));
         if (it != t.longIndex.end()) best = std::min(best, it->second);
     }
     return best < t.longPrefixes.size() ? &t.longPrefixes[best] : nullptr;

@@ -15,7 +15,10 @@ void MasterTable::Add(MasterEntry e) {
 }
 
 const MasterEntry* MasterTable::Find(std::string_view key) const {
-    const auto it = firstByKey.find(Trim(key));
+    const auto b = key.find_first_not_of(' ');
+    if (b == std::string_view::npos) key = {};
+    else key = key.substr(b, key.find_last_not_of(' ') - b + 1);  // trimmed, as Trim does
+    const auto it = firstByKey.find(key);
     return it == firstByKey.end() ? nullptr : &entries[it->second];
 }
 

@@ -14,6 +14,14 @@ namespace tw {
 
 class Workspace;
 
+// Hashing for the indexes below that also takes a string_view, so a lookup
+// needs no std::string of its key.
+struct TextKeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+using TextIndex = std::unordered_map<std::string, std::size_t, TextKeyHash, std::equal_to<>>;
+
 // One prefix of the country file: the prefix (or exact callsign) with its
 // entity. All fields trimmed.
 struct PrefixEntry {
@@ -34,7 +42,7 @@ struct MasterEntry {
 // entry in file order that has it (the first-match rule of a linear scan).
 struct MasterTable {
     std::vector<MasterEntry> entries;
-    std::unordered_map<std::string, std::size_t> firstByKey;
+    TextIndex firstByKey;
 
     void Add(MasterEntry e);
     const MasterEntry* Find(std::string_view key) const;  // key is trimmed here
@@ -51,9 +59,9 @@ struct PrefixTables {
     std::vector<PrefixEntry> exactCalls;
 
     // Indexes: trimmed prefix -> position of its first entry.
-    std::unordered_map<std::string, std::size_t> shortIndex;
-    std::unordered_map<std::string, std::size_t> longIndex;
-    std::unordered_map<std::string, std::size_t> exactIndex;
+    TextIndex shortIndex;
+    TextIndex longIndex;
+    TextIndex exactIndex;
 
     void BuildIndexes();
 };
