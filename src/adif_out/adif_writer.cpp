@@ -1,6 +1,7 @@
 #include "adif_out/adif_writer.h"
 
 #include <charconv>
+#include <cstring>
 
 #include "adif_out/date_time.h"
 #include "app/ansi.h"
@@ -10,12 +11,6 @@
 namespace tw {
 
 namespace {
-
-void AppendLength(std::string& out, std::size_t n) {
-    char buf[24];
-    const auto r = std::to_chars(buf, buf + sizeof buf, n);
-    out.append(buf, r.ptr);
-}
 
 // " <NAME:len>value" (lead = " ") or "<NAME:len>value" (lead empty).
 void Field(std::string& out, std::string_view lead, std::string_view name, std::string_view value) {
@@ -86,12 +81,21 @@ void AdifOutRecord::Swap(AdifOutRecord& o) {
 }
 
 void AppendAdifField(std::string& out, std::string_view name, std::string_view value) {
-    out.push_back('<');
-    out.append(name);
-    out.push_back(':');
-    AppendLength(out, value.size());  // CP932 bytes: a full-width character counts 2
-    out.push_back('>');
-    out.append(value);
+    // The length is CP932 bytes: a full-width character counts 2.
+    char len[24];
+    const std::size_t digits = static_cast<std::size_t>(std::to_chars(len, len + sizeof len, value.size()).ptr - len);
+    // One resize and plain copies instead of six appends.
+    const std::size_t at = out.size();
+    out.resize(at + name.size() + digits + value.size() + 3);
+    char* p = out.data() + at;
+    *p++ = '<';
+    std::memcpy(p, name.data(), name.size());
+    p += name.size();
+    *p++ = ':';
+    std::memcpy(p, len, digits);
+    p += digits;
+    *p++ = '>';
+    if (!value.empty()) std::memcpy(p, value.data(), value.size());
 }
 
 std::string FormatAdifField(std::string_view name, std::string_view value) {

@@ -1,5 +1,6 @@
 #include "adif_out/field_mapping.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -37,6 +38,43 @@ bool IsAscii(std::string_view s) {
 // absent the text cannot hold the needle at a character boundary either.
 bool Contains(std::string_view s, std::string_view needle) {
     return s.find(needle) != std::string_view::npos && InStr(s, needle) > 0;
+}
+
+// What Trim gives, as a view of `s`.
+std::string_view TrimView(std::string_view s) {
+    const auto b = s.find_first_not_of(' ');
+    if (b == std::string_view::npos) return {};
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+// Trim in place.
+void TrimInPlace(std::string& s) {
+    const auto e = s.find_last_not_of(' ');
+    if (e == std::string::npos) {
+        s.clear();
+        return;
+    }
+    s.erase(e + 1);
+    s.erase(0, s.find_first_not_of(' '));
+}
+
+// UCase(Trim(s)) into `key`; an ASCII text is upper-cased here (UCase
+// changes only a-z in it), so the common case needs no new string.
+void AssignUpperTrimmed(std::string& key, std::string_view s) {
+    s = TrimView(s);
+    if (!IsAscii(s)) {
+        key = UCase(s);
+        return;
+    }
+    key.assign(s);
+    for (char& c : key)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+}
+
+// JoinRemarks into `out`.
+void AssignJoinedRemarks(std::string& out, const WorkingValues& w) {
+    out.assign(w.rec.Rmks1).append("  ").append(w.rec.Rmks2);
+    TrimInPlace(out);
 }
 
 bool HasGSuffix(std::string_view f) { return !f.empty() && (f.back() == 'G' || f.back() == 'g'); }
@@ -231,8 +269,8 @@ std::string ExtractIota(std::string_view rmks1, std::string_view rmks2) {
     // "-" (2D) is never the second byte of a double-byte character.
     if (rmks1.find('-') == std::string_view::npos && rmks2.find('-') == std::string_view::npos) return iota;
     for (const char* p : kPrefixes) {
-        if (const auto k = InStr(rmks1, p); k > 0) iota = Trim(Mid(rmks1, k, 6));
-        if (const auto k = InStr(rmks2, p); k > 0) iota = Trim(Mid(rmks2, k, 6));
+        if (const auto k = Contains(rmks1, p) ? InStr(rmks1, p) : 0; k > 0) iota = Trim(Mid(rmks1, k, 6));
+        if (const auto k = Contains(rmks2, p) ? InStr(rmks2, p) : 0; k > 0) iota = Trim(Mid(rmks2, k, 6));
     }
     return iota;
 }
@@ -264,13 +302,13 @@ std::string FreqInMhz(std::string_view freq) {
 }
 
 std::string BandOfFrequency(std::string_view freqText) {
-    const std::string freq = Trim(freqText);
+    const std::string_view freq = TrimView(freqText);
     double v, f;
     if (HasGSuffix(freq)) {
-        f = Val(std::string_view(freq).substr(0, freq.size() - 1)) * 1000.0;
+        f = Val(freq.substr(0, freq.size() - 1)) * 1000.0;
         v = std::floor(f + 1e-9);
     } else {
-        v = Val(FreqIntOf(freq));
+        v = Val(freq.substr(0, std::min(freq.find('.'), freq.size())));  // FreqIntOf
         f = Val(freq);
     }
     for (const auto& r : kBandRows)
@@ -301,11 +339,12 @@ void DeriveAdifBand(WorkingValues& w, const MappingTables& t) {
 
 std::string MapCsvModeToAdif(std::string_view mode, const MappingTables& t) {
     std::string m(mode);
-    std::string key = UCase(Trim(m));
+    std::string key;
+    AssignUpperTrimmed(key, m);
     for (const auto& row : t.mode) {
         if (row.csvUpper == key) {
             m = row.adif;
-            key = UCase(Trim(m));
+            AssignUpperTrimmed(key, m);
         }
     }
     return m;
@@ -321,17 +360,21 @@ std::string MapZlogMode(std::string_view mode) {
 void SplitJccJcg(std::string_view code, std::string& jcc, std::string& jcg) {
     jcc.clear();
     jcg.clear();
-    if (Val(Left(code, 1)) < 5) {
-        if (AnsiLenB(code) == 4) jcc = std::string(code);
-        if (AnsiLenB(code) > 4) jcg = std::string(code);
+    // Val of the first character: a digit gives its value, anything else 0.
+    const bool below5 = code.empty() || !(code[0] >= '5' && code[0] <= '9');
+    if (below5) {
+        if (AnsiLenB(code) == 4) jcc.assign(code);
+        if (AnsiLenB(code) > 4) jcg.assign(code);
     }
 }
 
 std::string LookupHamlogCodeDxcc(std::string_view code, const RefTables& ref) {
-    const std::string key = IsAscii(code) ? std::string(code.substr(0, 6)) : Left(code, 6);
-    const auto hit = LookupH2lCty(ref, Trim(key));
-    std::string dxcc = hit ? Trim(*hit) : std::string("0");
-    if (dxcc == "0" && Val(Left(code, 3)) <= 500) dxcc = "339";
+    const bool ascii = IsAscii(code);
+    const std::string key = ascii ? std::string() : Left(code, 6);
+    // The first row of h2L_cty.mas whose trimmed code is the trimmed key.
+    const MasterEntry* hit = ref.h2lCty.Find(ascii ? code.substr(0, 6) : std::string_view(key));
+    std::string dxcc(hit ? TrimView(hit->code) : std::string_view("0"));
+    if (dxcc == "0" && Val(ascii ? code.substr(0, 3) : std::string_view(Left(code, 3))) <= 500) dxcc = "339";
     if (dxcc.empty()) dxcc = "0";
     return dxcc;
 }
@@ -357,8 +400,8 @@ void ConvertQslColumn(WorkingValues& w) {
         w.SentMark = Mid(p, 2, 1);
         w.RcvdMark = Mid(p, 3, 1);
     }
-    w.out.QslSent = Trim(w.SentMark).empty() ? "N" : "Y";
-    w.out.QslRcvd = Trim(w.RcvdMark).empty() ? "N" : "Y";
+    w.out.QslSent.assign(TrimView(w.SentMark).empty() ? "N" : "Y");
+    w.out.QslRcvd.assign(TrimView(w.RcvdMark).empty() ? "N" : "Y");
     w.out.QslVia = (w.Route == "M") ? ExtractQslManager(w.RemarksUpper) : std::string();
 }
 
@@ -505,7 +548,7 @@ MapOutcome MapWorkingValues(WorkingValues& w, RecordSource source, AdifLayout la
 
     if (layout == AdifLayout::H2l) {
         SelectRemarks(w, o);
-        const std::string joined = JoinRemarks(w);
+        AssignJoinedRemarks(w.out.Comment, w);  // finished below
         w.out.Iota = ExtractIota(w.rec.Rmks1, w.rec.Rmks2);
         if (ctx.ref && ctx.calls) {
             const CallsignCache::Entity& e = ctx.calls->Get(*ctx.ref, w.CallOut);
@@ -516,7 +559,9 @@ MapOutcome MapWorkingValues(WorkingValues& w, RecordSource source, AdifLayout la
             w.DxPrefix = Trim(a.dx_key);
             w.MasterName = LookupDxccMaster(*ctx.ref, a.dx_key).name;
         }
-        w.out.Comment = FinishCommentText(joined, w, o.check14);
+        // FinishCommentText on the joined remarks, in place.
+        if (w.out.Comment.find('$') != std::string::npos) w.out.Comment = Trim(Replace(w.out.Comment, "$DX", ""));
+        if (o.check14 && w.DxMarkerSum == 1) w.out.Comment += "$DX";
     } else if (source == RecordSource::HamlogCsv) {
         // The eQSL CSV loop drops a remark with a double-byte character whatever
         // the check boxes say, and marks a portable call with Check7.
@@ -536,7 +581,7 @@ MapOutcome MapWorkingValues(WorkingValues& w, RecordSource source, AdifLayout la
     DeriveAdifBand(w, ctx.tables);
     w.out.Mode = (source == RecordSource::Zlog) ? MapZlogMode(w.rec.Mode) : MapCsvModeToAdif(w.rec.Mode, ctx.tables);
 
-    w.DateText = CenturyPrefix(Left(w.DateText, 2)) + w.DateText;
+    w.DateText.insert(0, CenturyPrefix(std::string_view(w.DateText).substr(0, 2)));  // digits: Left is a cut
 
     if (layout == AdifLayout::H2l) {
         if (source != RecordSource::Zlog && !Trim(w.rec.Code).empty() && ctx.ref)
