@@ -186,7 +186,7 @@ bool AdifRecordReader::Fill() {
     return n > 0;
 }
 
-bool AdifRecordReader::NextRaw(std::string& text) {
+bool AdifRecordReader::NextRaw(std::size_t& from, std::size_t& size) {
     for (;;) {
         const std::size_t lt = buf_.find('<', scan_);
         if (lt == std::string::npos) {
@@ -202,7 +202,8 @@ bool AdifRecordReader::NextRaw(std::string& text) {
         if (StartsWithNoCase(buf_, lt + 1, "EOR>")) {
             started_ = true;
             const std::size_t end = lt + 5;
-            text.assign(buf_, pos_, end - pos_);
+            from = pos_;
+            size = end - pos_;
             pos_ = scan_ = end;
             return true;
         }
@@ -216,36 +217,59 @@ bool AdifRecordReader::NextRaw(std::string& text) {
         scan_ = lt + 1;
     }
     if (pos_ < buf_.size()) {
-        text.assign(buf_, pos_, std::string::npos);
+        from = pos_;
+        size = buf_.size() - pos_;
         pos_ = scan_ = buf_.size();
         return true;
     }
     return false;
 }
 
+namespace {
+
+// Appends `raw` to `out` without its CR and LF bytes.
+void AppendWithoutLineEnds(std::string_view raw, std::string& out) {
+    const char* p = raw.data();
+    const char* const end = p + raw.size();
+    auto next = [end](const char* from, char c) {
+        const void* hit = std::memchr(from, c, static_cast<std::size_t>(end - from));
+        return hit ? static_cast<const char*>(hit) : end;
+    };
+    const char* cr = next(p, '\r');
+    const char* lf = next(p, '\n');
+    while (p < end) {
+        const char* const stop = cr < lf ? cr : lf;
+        out.append(p, stop);
+        if (stop == end) break;
+        p = stop + 1;
+        if (cr < p) cr = next(p, '\r');
+        if (lf < p) lf = next(p, '\n');
+    }
+}
+
+}  // namespace
+
 bool AdifRecordReader::Next(std::string& text) {
-    while (NextRaw(raw_)) {
-        // Join the lines of the record: line ends are dropped.
-        const char* p = raw_.data();
-        const char* const end = p + raw_.size();
-        joined_.clear();
-        while (p < end) {
-            const char* q = p;
-            while (q < end && *q != '\r' && *q != '\n') ++q;
-            joined_.append(p, q);
-            while (q < end && (*q == '\r' || *q == '\n')) ++q;
-            p = q;
-        }
-        if (joined_.find('<') == std::string::npos) continue;  // blank space or an end-of-file mark
+    std::size_t from = 0, size = 0;
+    while (NextRaw(from, size)) {
+        const std::string_view raw(buf_.data() + from, size);
+        // Blank space or an end-of-file mark is no record (dropping the
+        // line ends cannot add or remove a "<").
+        if (raw.find('<') == std::string_view::npos) continue;
         ++record_;
         unmappable_ = 0;
+        // Join the lines of the record: line ends are dropped.
+        const bool utf8 = encoding_ == AdifEncoding::Utf8;
+        std::string& joined = utf8 ? joined_ : text;
+        joined.clear();
+        AppendWithoutLineEnds(raw, joined);
+        if (!utf8) return true;
         bool high = false;
-        if (convert_ && encoding_ == AdifEncoding::Utf8)
-            for (const char c : joined_)
-                if (static_cast<unsigned char>(c) >= 0x80) {
-                    high = true;
-                    break;
-                }
+        for (const char c : joined_)
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                high = true;
+                break;
+            }
         if (high) text = Utf8ToCp932(joined_, &unmappable_);
         else text.swap(joined_);
         return true;
@@ -255,10 +279,10 @@ bool AdifRecordReader::Next(std::string& text) {
 
 std::int64_t CountAdifRecords(const fs::path& file) {
     AdifRecordReader reader(file, AdifEncoding::Cp932);  // record bounds are ASCII in both encodings
-    reader.convert_ = false;
-    std::string text;
+    std::size_t from = 0, size = 0;
     std::int64_t n = 0;
-    while (reader.Next(text)) ++n;
+    while (reader.NextRaw(from, size))
+        if (std::string_view(reader.buf_.data() + from, size).find('<') != std::string_view::npos) ++n;
     return n;
 }
 

@@ -155,7 +155,9 @@ public:
 
 private:
     bool Fill();
-    bool NextRaw(std::string& text);
+    // The next raw record text (line ends still in it) as bytes [from, from +
+    // size) of buf_, valid until the next call.
+    bool NextRaw(std::size_t& from, std::size_t& size);
 
     std::filesystem::path file_;
     std::FILE* f_ = nullptr;
@@ -167,10 +169,9 @@ private:
     bool firstFill_ = true;
     bool started_ = false;  // header question settled
     bool hadHeader_ = false;
-    bool convert_ = true;
     std::int64_t record_ = 0;
     std::size_t unmappable_ = 0;
-    std::string raw_, joined_;
+    std::string joined_;
 
     friend std::int64_t CountAdifRecords(const std::filesystem::path& file);
 };

@@ -77,13 +77,15 @@ std::size_t Utf8SequenceLength(std::string_view s, std::size_t pos) {
 
 }  // namespace
 
+// One converter per direction and thread, opened on first use (opening one
+// costs more than converting a short text); Convert resets its state first.
 std::string Cp932ToUtf8(std::string_view cp932) {
-    Iconv cv("UTF-8", "CP932");
+    thread_local Iconv cv("UTF-8", "CP932");
     return cv.Convert(cp932, "\xE3\x83\xBB", [](std::string_view, std::size_t) { return 1; }, nullptr);
 }
 
 std::string Utf8ToCp932(std::string_view utf8, std::size_t* unmappable) {
-    Iconv cv("CP932", "UTF-8");
+    thread_local Iconv cv("CP932", "UTF-8");
     return cv.Convert(utf8, "?", Utf8SequenceLength, unmappable);
 }
 
