@@ -84,38 +84,50 @@ HamlogDb::HamlogDb(const std::filesystem::path& file) : file_(file) {
     if (static_cast<std::uintmax_t>(headerLen_) + static_cast<std::uintmax_t>(count_) * recordLen_ > size)
         throw Error(msg::HamlogDbTruncated(), file);
     buf_.resize(recordLen_);
+    next_.resize(recordLen_);
 }
 
 HamlogDb::~HamlogDb() = default;
 
-std::string HamlogDb::Text(const Field& f) const {
-    if (!f.present) return {};
-    const char* p = buf_.data() + f.offset;
-    std::size_t n = f.length;
+namespace {
+
+// The text of a field up to its first NUL byte, trimmed as Trim does.
+std::string_view FieldView(const char* p, std::size_t n) {
     const void* nul = std::memchr(p, 0, n);
     if (nul) n = static_cast<std::size_t>(static_cast<const char*>(nul) - p);
-    return Trim(std::string_view(p, n));
+    std::size_t b = 0;
+    while (b < n && p[b] == ' ') ++b;
+    while (n > b && p[n - 1] == ' ') --n;
+    return std::string_view(p + b, n - b);
 }
 
-void HamlogDb::Decode() {
+}  // namespace
+
+void HamlogDb::AssignText(const Field& f, std::string& out) const {
+    if (!f.present) {
+        out.clear();
+        return;
+    }
+    out.assign(FieldView(buf_.data() + f.offset, f.length));
+}
+
+void HamlogDb::Decode(HamlogRecord& r) const {
     const auto* b = reinterpret_cast<const unsigned char*>(buf_.data());
-    HamlogRecord& r = current_;
     // The callsign area: CALLS + IGN. A left-aligned call runs on into IGN;
     // a portable suffix stands right-aligned in IGN, with or without its "/".
-    const std::string base = Text(calls_);
     const bool runsOn = ign_.present && ign_.length > 0 && b[ign_.offset] != ' ' && b[ign_.offset] != 0;
     if (runsOn) {
         Field whole{calls_.offset, calls_.length + ign_.length, true};
         if (ign_.offset != calls_.offset + calls_.length) whole = calls_;
-        r.Call = Text(whole);
+        AssignText(whole, r.Call);
     } else {
-        const std::string suffix = Text(ign_);
-        if (suffix.empty())
-            r.Call = base;
-        else if (suffix[0] == '/')
-            r.Call = base + suffix;
-        else
-            r.Call = base + "/" + suffix;
+        AssignText(calls_, r.Call);
+        const std::string_view suffix =
+            ign_.present ? FieldView(buf_.data() + ign_.offset, ign_.length) : std::string_view();
+        if (!suffix.empty()) {
+            if (suffix[0] != '/') r.Call.push_back('/');
+            r.Call.append(suffix);
+        }
     }
     const unsigned char* d = b + date_.offset;  // century, year, month, day
     r.Date.clear();
@@ -130,23 +142,24 @@ void HamlogDb::Decode() {
     r.Time.push_back(':');
     Put2(r.Time, t[1] & 0x7F);
     r.Time.push_back((t[1] & 0x80) ? 'U' : 'J');
-    r.HisRST = Text(his_);
-    r.MyRST = Text(my_);
-    r.Freq = Text(freq_);
-    r.Mode = Text(mode_);
-    r.Code = Text(code_);
-    r.GL = Text(gl_);
+    AssignText(his_, r.HisRST);
+    AssignText(my_, r.MyRST);
+    AssignText(freq_, r.Freq);
+    AssignText(mode_, r.Mode);
+    AssignText(code_, r.Code);
+    AssignText(gl_, r.GL);
     {  // the three QSL characters keep their positions
         const char* p = buf_.data() + qsl_.offset;
         std::size_t n = qsl_.length;
         const void* nul = std::memchr(p, 0, n);
         if (nul) n = static_cast<std::size_t>(static_cast<const char*>(nul) - p);
-        r.QSL = RTrim(std::string_view(p, n));
+        while (n > 0 && p[n - 1] == ' ') --n;  // RTrim
+        r.QSL.assign(p, n);
     }
-    r.Name = Text(name_);
-    r.QTH = Text(qth_);
-    r.Rmks1 = Text(rmk1_);
-    r.Rmks2 = Text(rmk2_);
+    AssignText(name_, r.Name);
+    AssignText(qth_, r.QTH);
+    AssignText(rmk1_, r.Rmks1);
+    AssignText(rmk2_, r.Rmks2);
     r.dx_flag = (flag_.present && flag_.length >= 2) ? std::to_string(U16LE(b + flag_.offset)) : std::string();
 }
 
@@ -159,26 +172,33 @@ bool HamlogDb::Read(std::int64_t n, HamlogRecord& rec) {
         in_.clear();
         in_.seekg(offset);
     }
-    if (!in_.read(buf_.data(), static_cast<std::streamsize>(recordLen_))) {
+    // Read beside the record last read, so a failed read leaves it whole.
+    if (!in_.read(next_.data(), static_cast<std::streamsize>(recordLen_))) {
         pos_ = -1;
         throw RecordError(msg::CannotReadFile(), file_, n);
     }
+    buf_.swap(next_);
     pos_ = offset + static_cast<std::streamoff>(recordLen_);
     const auto flag = static_cast<unsigned char>(buf_[0]);
     if (flag == kDeleted) {
         current_.Clear();
+        currentDecoded_ = true;
         rec.Clear();
         return false;
     }
     (void)kLive;  // any other flag byte is read as a live record
-    Decode();
-    rec = current_;
+    Decode(rec);
+    currentDecoded_ = false;  // FieldText decodes the same bytes again when asked
     return true;
 }
 
 const std::string& HamlogDb::FieldText(int n) const {
     static const std::string empty;
     if (n < 1 || n > static_cast<int>(kHamlogValueCount)) return empty;
+    if (!currentDecoded_) {
+        Decode(current_);
+        currentDecoded_ = true;
+    }
     return current_.Value(static_cast<std::size_t>(n - 1));
 }
 

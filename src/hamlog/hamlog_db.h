@@ -47,17 +47,21 @@ private:
         std::size_t offset = 0, length = 0;
         bool present = false;
     };
-    std::string Text(const Field& f) const;
-    void Decode();
+    // The field's text, trimmed, assigned in place (a reused string keeps its capacity).
+    void AssignText(const Field& f, std::string& out) const;
+    void Decode(HamlogRecord& r) const;
 
     std::filesystem::path file_;
     std::ifstream in_;
     std::int64_t count_ = 0;
     std::size_t headerLen_ = 0, recordLen_ = 0;
     Field calls_, ign_, date_, time_, code_, gl_, qsl_, flag_, his_, my_, freq_, mode_, name_, qth_, rmk1_, rmk2_;
-    std::vector<char> buf_;
+    std::vector<char> buf_;   // the record last read
+    std::vector<char> next_;  // where the next one is read
     std::streamoff pos_ = -1;  // where the stream stands, -1 when unknown
-    HamlogRecord current_;
+    // The field texts of the record last read, decoded when first asked for.
+    mutable HamlogRecord current_;
+    mutable bool currentDecoded_ = false;
 };
 
 // The call sequence of HAMLOG's library, on these contexts.
