@@ -37,13 +37,42 @@ namespace {
 // fields that fill the HAMLOG Code. Tag names and values follow the shared
 // reader's rules: exact names without regard to case, the value up to the
 // next "<", trimmed.
-struct ExtraTag {
-    std::string name;  // upper case
-    std::string value;
-};
+enum class ExtraTag { None, StationCallsign, ContestId, Jcc, Jcg, Exchange1 };
 
-std::vector<ExtraTag> RecordTags(std::string_view text) {
-    std::vector<ExtraTag> tags;
+// The trimmed tag name, upper-cased, is `upper` (an ASCII name): a name with
+// a byte of 0x80 or more never is one, whatever its case.
+bool NameIs(std::string_view name, std::string_view upper) {
+    if (name.size() != upper.size()) return false;
+    for (std::size_t k = 0; k < name.size(); ++k) {
+        char c = name[k];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c != upper[k]) return false;
+    }
+    return true;
+}
+
+ExtraTag WhichExtraTag(std::string_view name) {
+    if (NameIs(name, "STATION_CALLSIGN")) return ExtraTag::StationCallsign;
+    if (NameIs(name, "CONTEST_ID")) return ExtraTag::ContestId;
+    if (NameIs(name, "JCC")) return ExtraTag::Jcc;
+    if (NameIs(name, "JCG")) return ExtraTag::Jcg;
+    if (NameIs(name, "APP_N1MM_EXCHANGE1")) return ExtraTag::Exchange1;
+    return ExtraTag::None;
+}
+
+std::string_view TrimView(std::string_view s) {
+    std::size_t a = 0, b = s.size();
+    while (a < b && s[a] == ' ') ++a;
+    while (b > a && s[b - 1] == ' ') --b;
+    return s.substr(a, b - a);
+}
+
+// Calls `f(tag, value)` for each of those tags in the record, in order. A
+// piece runs from a "<" to the next one; its tag is the text up to the
+// piece's first ">", the name the tag's text up to its first ":"; the value
+// is the rest of the piece, trimmed.
+template <class F>
+void ForEachExtraTag(std::string_view text, F&& f) {
     std::size_t lt = text.find('<');
     while (lt != std::string_view::npos) {
         const std::size_t next = text.find('<', lt + 1);
@@ -55,16 +84,14 @@ std::vector<ExtraTag> RecordTags(std::string_view text) {
         const std::string_view tag = piece.substr(0, gt);
         const std::size_t colon = tag.find(':');
         if (colon == std::string_view::npos) continue;
-        const std::string name = UCase(Trim(tag.substr(0, colon)));
-        if (name == "STATION_CALLSIGN" || name == "CONTEST_ID" || name == "JCC" || name == "JCG" ||
-            name == "APP_N1MM_EXCHANGE1")
-            tags.push_back({name, Trim(piece.substr(gt + 1))});
+        const ExtraTag which = WhichExtraTag(TrimView(tag.substr(0, colon)));
+        if (which != ExtraTag::None) f(which, TrimView(piece.substr(gt + 1)));
     }
-    return tags;
 }
 
-std::string WithoutPrefix(const std::string& v, std::string_view prefix) {
-    return v.rfind(prefix, 0) == 0 ? v.substr(prefix.size()) : v;
+void AssignWithoutPrefix(std::string& out, const std::string& v, std::string_view prefix) {
+    if (v.rfind(prefix, 0) == 0) out.assign(v, prefix.size());
+    else out.assign(v);
 }
 
 std::string RemovePowerLetters(std::string v) {
@@ -111,44 +138,52 @@ std::vector<std::string> Sample(const N1mmQso& q) {
     return {q.contestId, q.adif.STX, q.adif.SRX, q.exchange1, q.cqz, q.ituz, q.adif.STATE, q.adif.COMMENT};
 }
 
-const ConversionTables& NoTables() {
+// Band and frequency by the built-in rules only; no band or mode table.
+const AdifTableIndex& NoTables() {
     static const ConversionTables t;
-    return t;
+    static const AdifTableIndex index(t);
+    return index;
 }
 
 }  // namespace
 
 void ParseN1mmRecord(std::string_view text, const N1mmParseOptions& o, N1mmQso& q) {
-    std::string station = std::move(q.stationCall), contest = std::move(q.contestId);
-    q = N1mmQso{};
-    // Band and frequency by the built-in rules only; no band or mode table.
+    // Every value is set anew for the record (in place, so the strings keep
+    // their buffers); the station callsign and CONTEST_ID carry over.
     ParseAdifRecord(text, NoTables(), q.adif);
-    q.adif.CALL = Trim(q.adif.CALL);
-    q.adif.JCC.clear();
-    q.cqz = WithoutPrefix(q.adif.CQZ, "CQZ:");
-    q.ituz = WithoutPrefix(q.adif.ITUZ, "ITUZ:");
-    q.exchange1 = o.deletePowerLetters ? RemovePowerLetters(q.adif.APP_N1MM_EXCHANGE1) : q.adif.APP_N1MM_EXCHANGE1;
-    for (const ExtraTag& t : RecordTags(text)) {
-        if (t.name == "STATION_CALLSIGN") {
-            if (!t.value.empty()) station = t.value;
-        } else if (t.name == "CONTEST_ID") {
-            if (!t.value.empty()) contest = t.value;
-        } else if (t.name == "JCC") {
-            q.adif.JCC = t.value;
-            q.code = t.value;
-        } else if (t.name == "JCG") {
-            q.code = t.value;
-        } else if (o.exchangeToCode) {
-            q.code = q.exchange1;
+    AdifQso& a = q.adif;
+    if (const std::string_view call = TrimView(a.CALL); call.size() != a.CALL.size()) a.CALL = std::string(call);
+    a.JCC.clear();
+    AssignWithoutPrefix(q.cqz, a.CQZ, "CQZ:");
+    AssignWithoutPrefix(q.ituz, a.ITUZ, "ITUZ:");
+    if (o.deletePowerLetters) q.exchange1 = RemovePowerLetters(a.APP_N1MM_EXCHANGE1);
+    else q.exchange1.assign(a.APP_N1MM_EXCHANGE1);
+    q.code.clear();
+    ForEachExtraTag(text, [&](ExtraTag tag, std::string_view value) {
+        switch (tag) {
+            case ExtraTag::StationCallsign:
+                if (!value.empty()) q.stationCall.assign(value);
+                break;
+            case ExtraTag::ContestId:
+                if (!value.empty()) q.contestId.assign(value);
+                break;
+            case ExtraTag::Jcc:
+                a.JCC.assign(value);
+                q.code.assign(value);
+                break;
+            case ExtraTag::Jcg: q.code.assign(value); break;
+            case ExtraTag::Exchange1:
+                if (o.exchangeToCode) q.code = q.exchange1;
+                break;
+            case ExtraTag::None: break;
         }
-    }
-    q.stationCall = std::move(station);
-    q.contestId = std::move(contest);
+    });
 }
 
 N1mmScan ScanN1mmAdif(const std::filesystem::path& file, const N1mmParseOptions& o, AdifEncoding encoding) {
     N1mmScan s;
     AdifRecordReader reader(file, encoding);
+    s.encoding = reader.encoding();
     s.count = CountAdifRecords(file);
     s.headerContestName = HeaderContestName(file, reader.encoding());
     N1mmQso q;
@@ -230,10 +265,15 @@ N1mmResult ConvertN1mmAdif(const N1mmJob& job, const RefTables& ref, Progress& p
     all.WriteLine(FormatZLogAllHeader(job.allJst));
     WriteZloHeader(zlo, scan.stationCall, result.contestName, job.allJst ? kZloZoneJst : kZloZoneUtc);
 
-    AdifRecordReader reader(job.input, job.encoding);
+    AdifRecordReader reader(job.input, scan.encoding);  // the encoding the scan settled
     N1mmQso q;
     std::string text;
     std::int64_t qsoCounter = 0;
+    // Working values reused from record to record (their strings keep their buffers).
+    HamlogRecord rec;
+    std::string csvRow;
+    ZLogAllQso line;
+    ZLogAllLine written;
     while (reader.Next(text)) {
         const std::int64_t recNo = reader.recordNumber();
         ++result.counts.input;
@@ -247,7 +287,7 @@ N1mmResult ConvertN1mmAdif(const N1mmJob& job, const RefTables& ref, Progress& p
         ++qsoCounter;
 
         // ---- HAMLOG CSV row
-        HamlogRecord rec;
+        rec.Clear();
         rec.Call = a.CALL;
         const bool ja = CheckJaStation(BaseCallsign(a.CALL));
         auto byCallsign = [&] {
@@ -304,10 +344,11 @@ N1mmResult ConvertN1mmAdif(const N1mmJob& job, const RefTables& ref, Progress& p
             *w.value = LeftBytesWhole(*w.value, static_cast<std::size_t>(w.width));
             report.Warn(recNo, msg::L2hFieldCut(w.column, w.width));
         }
-        if (WriteHamlogCsvRow(csv, rec) > 0) report.Warn(recNo, msg::L2hQuoteReplaced());
+        csvRow.clear();
+        if (AppendHamlogCsvRow(csvRow, rec) > 0) report.Warn(recNo, msg::L2hQuoteReplaced());
+        csv.Write(csvRow);
 
         // ---- ALL line
-        ZLogAllQso line;
         line.date = a.qso_date_slash;
         line.time = a.time_colon;
         line.call = a.CALL;
@@ -330,7 +371,7 @@ N1mmResult ConvertN1mmAdif(const N1mmJob& job, const RefTables& ref, Progress& p
         line.op = a.OPERATOR;
         line.radioNr = a.APP_N1MM_RADIO_NR;
         line.comment = a.COMMENT;
-        const ZLogAllLine written = FormatZLogAllLine(line, job.allJst);
+        FormatZLogAllLine(line, job.allJst, written);
         all.WriteLine(written.text);
         ++result.counts.converted;
 

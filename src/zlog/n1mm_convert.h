@@ -50,6 +50,7 @@ void ParseN1mmRecord(std::string_view text, const N1mmParseOptions& o, N1mmQso& 
 // STATE, COMMENT).
 struct N1mmScan {
     std::int64_t count = 0;
+    AdifEncoding encoding = AdifEncoding::Cp932;  // as the file is read (never Auto)
     std::string headerContestName, contestId, stationCall;
     std::vector<std::string> sample;
     std::string ContestName() const { return headerContestName.empty() ? contestId : headerContestName; }

@@ -9,11 +9,56 @@ namespace tw {
 
 namespace {
 
-// The value cut to `width` bytes at a character boundary and padded with spaces.
-std::string Pad(std::string_view v, std::size_t width) {
-    std::string s = LeftBytesWhole(v, width);
-    s.append(width - s.size(), ' ');
-    return s;
+// Appends the value cut to `width` bytes at a character boundary and padded
+// with spaces.
+void AppendPadded(std::string& out, std::string_view v, std::size_t width) {
+    if (v.size() <= width) {
+        out.append(v);
+        out.append(width - v.size(), ' ');
+        return;
+    }
+    const std::string cut = LeftBytesWhole(v, width);
+    out.append(cut);
+    out.append(width - cut.size(), ' ');
+}
+
+void AppendDigits(std::string& out, int v, int digits) {
+    char b[4];
+    for (int k = digits - 1; k >= 0; --k, v /= 10) b[k] = static_cast<char>('0' + v % 10);
+    out.append(b, static_cast<std::size_t>(digits));
+}
+
+// FormatDateSlash4 and FormatTimeColon into existing strings, without
+// formatting through printf for the values a calendar date and time have.
+void AssignDateSlash4(std::string& out, const ZDateTime& t) {
+    if (t.year < 0 || t.year > 9999 || t.month < 0 || t.month > 99 || t.day < 0 || t.day > 99) {
+        out = FormatDateSlash4(t);
+        return;
+    }
+    out.clear();
+    AppendDigits(out, t.year, 4);
+    out.push_back('/');
+    AppendDigits(out, t.month, 2);
+    out.push_back('/');
+    AppendDigits(out, t.day, 2);
+}
+
+void AssignTimeColon(std::string& out, const ZDateTime& t) {
+    if (t.hour < 0 || t.hour > 99 || t.minute < 0 || t.minute > 99) {
+        out = FormatTimeColon(t);
+        return;
+    }
+    out.clear();
+    AppendDigits(out, t.hour, 2);
+    out.push_back(':');
+    AppendDigits(out, t.minute, 2);
+}
+
+std::string_view TrimView(std::string_view s) {
+    std::size_t a = 0, b = s.size();
+    while (a < b && s[a] == ' ') ++a;
+    while (b > a && s[b - 1] == ' ') --b;
+    return s.substr(a, b - a);
 }
 
 // Bytes `from` (1-based) through `to` of a line, trimmed; empty past its end.
@@ -39,33 +84,54 @@ ZLogAllHeaderZone ZLogAllHeaderZoneOf(std::string_view firstLine) {
 
 ZLogAllLine FormatZLogAllLine(const ZLogAllQso& q, bool jst) {
     ZLogAllLine out;
-    out.date = q.date;
-    out.time = q.time;
+    FormatZLogAllLine(q, jst, out);
+    return out;
+}
+
+void FormatZLogAllLine(const ZLogAllQso& q, bool jst, ZLogAllLine& out) {
+    out.dateValid = true;
     if (auto t = ParseZDateTime(q.date, q.time)) {
         const ZDateTime shown = jst ? AddMinutes(*t, 9 * 60) : *t;
-        out.date = FormatDateSlash4(shown);
-        out.time = FormatTimeColon(shown);
+        AssignDateSlash4(out.date, shown);
+        AssignTimeColon(out.time, shown);
     } else {
+        out.date = q.date;
+        out.time = q.time;
         out.dateValid = false;
     }
     out.band = BandFromFrequency(q.freqMHz, q.bandName);
-    const std::string freq = Trim(q.freqMHz);
+    const std::string_view freq = TrimView(q.freqMHz);
+    out.khz.clear();
     if (!freq.empty()) out.khz = FreqToKhzText(freq);
 
-    std::string memo;
-    if (const std::string op = Trim(q.op); !op.empty()) memo = Pad("%%" + op + "%% ", 19);
-    if (const std::string tx = Trim(q.radioNr); !tx.empty()) memo += "TX#" + tx + "  ";
+    std::string& memo = out.memo;
+    memo.clear();
+    if (const std::string_view op = TrimView(q.op); !op.empty()) {
+        std::string tag = "%%";
+        tag.append(op).append("%% ");
+        AppendPadded(memo, tag, 19);
+    }
+    if (const std::string_view tx = TrimView(q.radioNr); !tx.empty()) memo.append("TX#").append(tx).append("  ");
     if (q.nrRcvd != q.comment) memo += q.comment;
-    if (!out.khz.empty()) memo += "(" + out.khz + ") ";
-    out.memo = Trim(memo);
+    if (!out.khz.empty()) memo.append("(").append(out.khz).append(") ");
+    if (const std::string_view t = TrimView(memo); t.size() != memo.size()) memo = std::string(t);
 
     std::string& l = out.text;
-    l = Pad(out.date, 10) + " " + Pad(out.time, 5) + " ";
-    l += Pad(q.call, 13) + Pad(q.rstSent, 4) + Pad(q.nrSent, 8) + Pad(q.rstRcvd, 4) + Pad(q.nrRcvd, 8);
+    l.clear();
+    AppendPadded(l, out.date, 10);
+    l += ' ';
+    AppendPadded(l, out.time, 5);
+    l += ' ';
+    AppendPadded(l, q.call, 13);
+    AppendPadded(l, q.rstSent, 4);
+    AppendPadded(l, q.nrSent, 8);
+    AppendPadded(l, q.rstRcvd, 4);
+    AppendPadded(l, q.nrRcvd, 8);
     l += "-     -     ";
-    l += Pad(out.band, 5) + Pad(q.mode, 5) + Pad(q.points, 3);
+    AppendPadded(l, out.band, 5);
+    AppendPadded(l, q.mode, 5);
+    AppendPadded(l, q.points, 3);
     l += out.memo;
-    return out;
 }
 
 ZLogAllFields ParseZLogAllLine(std::string_view line) {

@@ -43,6 +43,8 @@ struct ZLogAllLine {
 };
 
 ZLogAllLine FormatZLogAllLine(const ZLogAllQso& q, bool jst);
+// The same into `out`, whose strings keep their buffers from line to line.
+void FormatZLogAllLine(const ZLogAllQso& q, bool jst, ZLogAllLine& out);
 
 // The values the readers take from a QSO line.
 struct ZLogAllFields {
