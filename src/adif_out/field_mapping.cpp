@@ -58,18 +58,20 @@ void TrimInPlace(std::string& s) {
     s.erase(0, s.find_first_not_of(' '));
 }
 
-// UCase(Trim(s)) into `key`; an ASCII text is upper-cased here (UCase
-// changes only a-z in it), so the common case needs no new string.
-void AssignUpperTrimmed(std::string& key, std::string_view s) {
-    s = TrimView(s);
+// UCase(s) into `out`; an ASCII text is upper-cased here (UCase changes
+// only a-z in it), so the common case needs no new string.
+void AssignUpper(std::string& out, std::string_view s) {
     if (!IsAscii(s)) {
-        key = UCase(s);
+        out = UCase(s);
         return;
     }
-    key.assign(s);
-    for (char& c : key)
+    out.assign(s);
+    for (char& c : out)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
 }
+
+// UCase(Trim(s)) into `key`.
+void AssignUpperTrimmed(std::string& key, std::string_view s) { AssignUpper(key, TrimView(s)); }
 
 // JoinRemarks into `out`.
 void AssignJoinedRemarks(std::string& out, const WorkingValues& w) {
@@ -237,13 +239,13 @@ void WorkingValues::ResetDerived() {
 }
 
 void PrepareRemarks(WorkingValues& w) {
-    w.Rmks1Upper = UCase(w.rec.Rmks1);
-    w.Rmks2Upper = UCase(w.rec.Rmks2);
+    AssignUpper(w.Rmks1Upper, w.rec.Rmks1);
+    AssignUpper(w.Rmks2Upper, w.rec.Rmks2);
     w.RemarksUpper.assign(w.Rmks1Upper).append("  ").append(w.Rmks2Upper);
     if (!w.RemarksUpper.empty() && (w.RemarksUpper.front() == ' ' || w.RemarksUpper.back() == ' '))
         w.RemarksUpper = Trim(w.RemarksUpper);
-    w.StateText1 = w.rec.Rmks1;
-    w.StateText2 = w.rec.Rmks2;
+    w.StateText1.assign(w.rec.Rmks1);
+    w.StateText2.assign(w.rec.Rmks2);
     // "$" (24) is never the second byte of a double-byte character.
     w.DxMarkerSum = 0;
     if (w.rec.Rmks2.find('$') != std::string::npos) w.DxMarkerSum += InStr(w.rec.Rmks2, "$DX");
