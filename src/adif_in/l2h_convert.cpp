@@ -1,5 +1,6 @@
 #include "adif_in/l2h_convert.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 
@@ -110,6 +111,19 @@ std::string WithoutPowerLetters(std::string_view s) {
     return out;
 }
 
+std::string_view TrimView(std::string_view s) {
+    std::size_t a = 0, b = s.size();
+    while (a < b && s[a] == ' ') ++a;
+    while (b > a && s[b - 1] == ' ') --b;
+    return s.substr(a, b - a);
+}
+
+bool IsAscii(std::string_view s) {
+    for (const char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
 // One of the columns with a byte width in HAMLOG's database.
 void FitWidth(std::string& value, const char* column, int width, std::int64_t record, ConvReport& report) {
     if (AnsiLenB(value) <= width) return;
@@ -198,8 +212,8 @@ ConvCounts ConvertAdifToHamlogCsv(const L2hJob& job, const ConversionTables& tab
         const L2hRemarks remarks = ComposeL2hRemarks(q, job.remarks);
 
         row.Clear();
-        row.Call = Trim(q.CALL);
-        const std::string dxcc = Trim(q.DXCC);
+        row.Call.assign(TrimView(q.CALL));
+        const std::string_view dxcc = TrimView(q.DXCC);
         // A DXCC number other than Japan's makes the station foreign, whatever its call looks like.
         const bool foreignByDxcc = !dxcc.empty() && dxcc != "339";
         const bool ja = !foreignByDxcc && CheckJaStation(BaseCallsign(row.Call));
@@ -208,8 +222,8 @@ ConvCounts ConvertAdifToHamlogCsv(const L2hJob& job, const ConversionTables& tab
         // without its power letter, else JCG; only a text shaped like a code.
         std::string code;
         std::string logged;
-        if (!Trim(q.JCC).empty()) logged = WithoutPowerLetters(Trim(q.JCC));
-        else if (!Trim(q.JCG).empty()) logged = Trim(q.JCG);
+        if (const std::string_view jcc = TrimView(q.JCC); !jcc.empty()) logged = WithoutPowerLetters(jcc);
+        else if (const std::string_view jcg = TrimView(q.JCG); !jcg.empty()) logged.assign(jcg);
         if (!logged.empty()) {
             if (LooksLikeCode(logged)) code = logged;
             else if (ja) report.Warn(rec, msg::L2hCodeNotACode(logged));
@@ -247,6 +261,9 @@ ConvCounts ConvertAdifToHamlogCsv(const L2hJob& job, const ConversionTables& tab
             const std::string& st = shifted->stamp;  // yyyy/mm/dd hh:mm
             row.Date = st.substr(2, 8);
             row.Time = st.substr(11, 5) + "J";
+        } else if (IsAscii(q.qso_date_slash) && IsAscii(q.time_colon)) {
+            row.Date.assign(q.qso_date_slash, std::min<std::size_t>(2, q.qso_date_slash.size()));
+            row.Time.assign(q.time_colon, 0, 5).push_back('U');
         } else {
             row.Date = Mid(q.qso_date_slash, 3);
             row.Time = Left(q.time_colon, 5) + "U";
@@ -263,8 +280,10 @@ ConvCounts ConvertAdifToHamlogCsv(const L2hJob& job, const ConversionTables& tab
         // QSL: route, sent mark, received mark; a manager makes the route "M".
         std::string route = q.qsl_route;
         if (!q.QSL_VIA.empty() && route == "J") route = "M";
-        auto one = [](const std::string& s) { return s.empty() || s == " " ? std::string(" ") : s; };
-        row.QSL = one(route) + one(q.qsl_sent_mark) + one(q.qsl_rcvd_mark);
+        for (const std::string* m : {&route, &q.qsl_sent_mark, &q.qsl_rcvd_mark}) {
+            if (m->empty() || *m == " ") row.QSL.push_back(' ');
+            else row.QSL.append(*m);
+        }
 
         row.Name = q.NAME;
         if (!q.QTH.empty()) qth = q.QTH;
