@@ -15,10 +15,13 @@ namespace tw {
 class Workspace;
 
 // Hashing for the indexes below that also takes a string_view, so a lookup
-// needs no std::string of its key.
+// needs no std::string of its key. Deliberately not noexcept: the standard
+// library then keeps every key's hash in its node (as it does for
+// std::hash<std::string>), and a lookup walking a bucket compares stored
+// hashes instead of hashing each key it passes again.
 struct TextKeyHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 using TextIndex = std::unordered_map<std::string, std::size_t, TextKeyHash, std::equal_to<>>;
 
