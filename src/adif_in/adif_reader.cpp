@@ -264,14 +264,23 @@ bool AdifRecordReader::Next(std::string& text) {
         joined.clear();
         AppendWithoutLineEnds(raw, joined);
         if (!utf8) return true;
-        bool high = false;
-        for (const char c : joined_)
-            if (static_cast<unsigned char>(c) >= 0x80) {
-                high = true;
-                break;
-            }
-        if (high) text = Utf8ToCp932(joined_, &unmappable_);
-        else text.swap(joined_);
+        // ASCII is the same in both encodings: only the runs of other bytes
+        // go through the converter. A UTF-8 sequence never holds an ASCII
+        // byte, so the runs end on sequence boundaries (a broken sequence
+        // becomes "?" either way).
+        text.clear();
+        const std::string_view j = joined_;
+        auto isHigh = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
+        for (std::size_t i = 0; i < j.size();) {
+            std::size_t k = i;
+            while (k < j.size() && !isHigh(j[k])) ++k;
+            text.append(j, i, k - i);
+            if (k == j.size()) break;
+            i = k;
+            while (k < j.size() && isHigh(j[k])) ++k;
+            text.append(Utf8ToCp932(j.substr(i, k - i), &unmappable_));
+            i = k;
+        }
         return true;
     }
     return false;
