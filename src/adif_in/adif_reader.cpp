@@ -66,6 +66,14 @@ std::FILE* OpenForReading(const fs::path& file) {
 // the first sequence that is not UTF-8; sets `multi` on a multi-byte sequence.
 bool ValidUtf8Block(std::string_view s, bool& multi) {
     for (std::size_t i = 0; i < s.size();) {
+        // Eight ASCII bytes at a time.
+        std::uint64_t word;
+        while (i + sizeof word <= s.size()) {
+            std::memcpy(&word, s.data() + i, sizeof word);
+            if (word & 0x8080808080808080ULL) break;
+            i += sizeof word;
+        }
+        if (i == s.size()) break;
         const auto b = static_cast<unsigned char>(s[i]);
         if (b < 0x80) {
             ++i;
