@@ -37,6 +37,13 @@ L2hJob L2hJob::FromWorkspace(const Workspace& ws) {
 
 namespace {
 
+std::string_view TrimView(std::string_view s) {
+    std::size_t a = 0, b = s.size();
+    while (a < b && s[a] == ' ') ++a;
+    while (b > a && s[b - 1] == ' ') --b;
+    return s.substr(a, b - a);
+}
+
 // The parts joined by one space each (empty parts included), then trimmed at
 // both ends: empty parts inside leave their spaces.
 std::string J(std::initializer_list<const std::string*> parts) {
@@ -48,18 +55,29 @@ std::string J(std::initializer_list<const std::string*> parts) {
         out += *p;
         first = false;
     }
-    return Trim(out);
+    // Trimmed in place (ASCII spaces, as Trim).
+    std::size_t end = out.size();
+    while (end > 0 && out[end - 1] == ' ') --end;
+    out.resize(end);
+    std::size_t begin = 0;
+    while (begin < out.size() && out[begin] == ' ') ++begin;
+    out.erase(0, begin);
+    return out;
 }
 
 }  // namespace
 
 L2hRemarks ComposeL2hRemarks(const AdifQso& q, const L2hRemarkOptions& o) {
     // Japanese stations get no zone texts.
-    std::string cqz = q.CQZ, ituz = q.ITUZ;
-    if (!Trim(q.JCG).empty() || !Trim(q.JCC).empty() || Trim(q.DXCC) == "339") cqz.clear(), ituz.clear();
+    static const std::string kNone;
+    const std::string* cqzp = &q.CQZ;
+    const std::string* ituzp = &q.ITUZ;
+    if (!TrimView(q.JCG).empty() || !TrimView(q.JCC).empty() || TrimView(q.DXCC) == "339") cqzp = ituzp = &kNone;
+    const std::string& cqz = *cqzp;
+    const std::string& ituz = *ituzp;
 
     const bool hasState = !q.STATE.empty();
-    const std::string w = o.was_moji + q.STATE;
+    const std::string w = hasState && o.check10 ? o.was_moji + q.STATE : std::string();
     const std::string* state = hasState ? (o.check10 ? &w : &q.STATE) : nullptr;
 
     L2hRemarks r;
@@ -109,13 +127,6 @@ std::string WithoutPowerLetters(std::string_view s) {
         i += n;
     }
     return out;
-}
-
-std::string_view TrimView(std::string_view s) {
-    std::size_t a = 0, b = s.size();
-    while (a < b && s[a] == ' ') ++a;
-    while (b > a && s[b - 1] == ' ') --b;
-    return s.substr(a, b - a);
 }
 
 bool IsAscii(std::string_view s) {
