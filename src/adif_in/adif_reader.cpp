@@ -577,7 +577,19 @@ void ParseAdifRecord(std::string_view text, const AdifTableIndex& tables, AdifQs
     while (lt < end) {
         const char* const s = lt + 1;
         const char* c = s;
-        while (c < end && *c != ':' && *c != '>' && *c != '<') ++c;
+        // The name is upper-cased into shortName as it is scanned (ASCII
+        // only; `ascii` tells whether that copy holds all of it).
+        bool ascii = true;
+        for (; c < end && *c != ':' && *c != '>' && *c != '<'; ++c) {
+            const std::size_t k = static_cast<std::size_t>(c - s);
+            char ch = *c;
+            if (k >= sizeof shortName || static_cast<unsigned char>(ch) >= 0x80) {
+                ascii = false;
+                continue;
+            }
+            if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+            shortName[k] = ch;
+        }
         if (c == end || *c == '<') {  // no ">" in the piece
             lt = c;
             continue;
@@ -597,18 +609,11 @@ void ParseAdifRecord(std::string_view text, const AdifTableIndex& tables, AdifQs
         ++q.tag_count;
 
         const std::string_view rawName = TrimView(std::string_view(s, static_cast<std::size_t>(c - s)));
-        // Field names are ASCII in practice: upper-case them in place; any
+        // Field names are ASCII in practice and were upper-cased above; any
         // other name goes through the CP932 upper-casing.
         std::string_view name;
-        bool ascii = rawName.size() <= sizeof shortName;
-        for (std::size_t k = 0; ascii && k < rawName.size(); ++k) {
-            char ch = rawName[k];
-            if (static_cast<unsigned char>(ch) >= 0x80) ascii = false;
-            if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-            shortName[k] = ch;
-        }
         if (ascii) {
-            name = std::string_view(shortName, rawName.size());
+            name = std::string_view(shortName + (rawName.data() - s), rawName.size());
         } else {
             longName = UCase(rawName);
             name = longName;
