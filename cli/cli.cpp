@@ -118,7 +118,17 @@ void Context::ApplySetOverrides() {
 }
 
 void Context::PrintReport(const tw::ConvReport& report) const {
-    for (const auto& line : report.Lines()) SayErr(line);
+    // Standard error is unbuffered: gather the lines and write them in blocks.
+    std::string block;
+    for (const auto& e : report.entries()) {
+        block += tw::Cp932ToUtf8(report.Line(e));
+        block += '\n';
+        if (block.size() >= (1u << 20)) {
+            err << block;
+            block.clear();
+        }
+    }
+    err << block << std::flush;
 }
 
 tw::Progress& Context::progress() {

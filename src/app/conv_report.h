@@ -41,6 +41,7 @@ public:
 
     // One CP932 line per entry: "FILE record N: reason" (a note stands alone).
     std::vector<std::string> Lines() const;
+    std::string Line(const ReportEntry& e) const;
 
 private:
     std::filesystem::path file_;
