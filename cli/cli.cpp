@@ -6,6 +6,7 @@
 #include "app/codec.h"
 #include "app/conv_report.h"
 #include "app/error.h"
+#include "app/messages.h"
 #include "app/settings.h"
 #include "app/startup.h"
 #include "app/version.h"
@@ -107,8 +108,10 @@ std::vector<std::string> Args::Positionals() const {
 void Context::Say(std::string_view cp932) const { out << tw::Cp932ToUtf8(cp932) << "\n"; }
 void Context::SayErr(std::string_view cp932) const { err << tw::Cp932ToUtf8(cp932) << "\n"; }
 
-void Context::ApplySetOverrides() {
-    for (const auto& kv : args.TakeAll("--set")) {
+void Context::ApplySetOverrides() { ApplySetOverrides(args.TakeAll("--set")); }
+
+void Context::ApplySetOverrides(const std::vector<std::string>& keyValues) {
+    for (const auto& kv : keyValues) {
         const auto eq = kv.find('=');
         if (eq == std::string::npos) throw UsageError{"--set needs KEY=VALUE: " + kv};
         const tw::SettingKey* key = tw::FindSettingKey(kv.substr(0, eq));
@@ -129,6 +132,14 @@ void Context::PrintReport(const tw::ConvReport& report) const {
         }
     }
     err << block << std::flush;
+}
+
+void Context::PrintCounts(std::int64_t input, std::int64_t converted, const tw::ConvReport& report) const {
+    namespace msg = tw::msg;
+    Say(msg::InputCountPrefix() + std::to_string(input) + msg::CountSuffix());
+    Say(msg::ConvCountPrefix() + std::to_string(converted) + msg::CountSuffix());
+    if (report.skipped()) Say(msg::SkippedCountPrefix() + std::to_string(report.skipped()) + msg::CountSuffix());
+    if (report.warnings()) Say(msg::WarningCountPrefix() + std::to_string(report.warnings()) + msg::CountSuffix());
 }
 
 tw::Progress& Context::progress() {

@@ -65,6 +65,11 @@ struct Context {
     // Applies "--set KEY=VALUE" overrides to the workspace's settings for this
     // run only (nothing is saved). Throws UsageError for an unknown key.
     void ApplySetOverrides();
+    // The same for "KEY=VALUE" texts taken from the command line earlier (the
+    // conversions take them first and apply them after the open step).
+    void ApplySetOverrides(const std::vector<std::string>& keyValues);
+    // "入力数: N 件", "変換数: N 件", and the skipped and warning counts when not zero.
+    void PrintCounts(std::int64_t input, std::int64_t converted, const tw::ConvReport& report) const;
     // Prints each entry of a conversion report on standard error.
     void PrintReport(const tw::ConvReport& report) const;
     // A progress display for long work (a bar on a terminal, nothing otherwise).

@@ -48,13 +48,7 @@ int RunHamlogToAdifCommand(Context& ctx, tw::AdifLayout layout) {
     }
     if (!opened.accepted) throw tw::Error(opened.message, input);
     if (out) ctx.ws.state.OutPath = tw::PathFromUtf8(*out);
-    std::vector<std::string> setArgs;
-    for (const auto& s : sets) {
-        setArgs.push_back("--set");
-        setArgs.push_back(s);
-    }
-    ctx.args = Args(std::move(setArgs));
-    ctx.ApplySetOverrides();
+    ctx.ApplySetOverrides(sets);
 
     if (zlog) {
         // Op_3 (the zone option) given with --set wins over a zone taken from
@@ -69,13 +63,7 @@ int RunHamlogToAdifCommand(Context& ctx, tw::AdifLayout layout) {
     tw::RunAdifConversion(ctx.ws, layout, ctx.progress(), report);
     ctx.PrintReport(report);
 
-    namespace msg = tw::msg;
-    ctx.Say(msg::InputCountPrefix() + std::to_string(ctx.ws.state.InCount) + msg::CountSuffix());
-    ctx.Say(msg::ConvCountPrefix() + std::to_string(ctx.ws.state.ConvCount) + msg::CountSuffix());
-    if (report.skipped())
-        ctx.Say(msg::SkippedCountPrefix() + std::to_string(report.skipped()) + msg::CountSuffix());
-    if (report.warnings())
-        ctx.Say(msg::WarningCountPrefix() + std::to_string(report.warnings()) + msg::CountSuffix());
+    ctx.PrintCounts(ctx.ws.state.InCount, ctx.ws.state.ConvCount, report);
     return kExitOk;
 }
 

@@ -33,13 +33,7 @@ int RunL2hCommand(Context& ctx) {
     // this run's settings.
     tw::OpenAdif(ctx.ws, input);
     if (out) ctx.ws.state.OutPath = tw::PathFromUtf8(*out);
-    std::vector<std::string> setArgs;
-    for (const auto& s : sets) {
-        setArgs.push_back("--set");
-        setArgs.push_back(s);
-    }
-    ctx.args = Args(std::move(setArgs));
-    ctx.ApplySetOverrides();
+    ctx.ApplySetOverrides(sets);
     if (encoding) ctx.ws.settings.input_encoding = *encoding;
 
     tw::ConvReport report(input);
@@ -48,13 +42,7 @@ int RunL2hCommand(Context& ctx) {
     // Codes and place names come from the league master: say once when it is only the shipped seed.
     if (tw::IsSeedLeagueMaster(ctx.ws.folder())) ctx.SayErr(tw::msg::JarlSeedInUse());
 
-    namespace msg = tw::msg;
-    ctx.Say(msg::InputCountPrefix() + std::to_string(ctx.ws.state.InCount) + msg::CountSuffix());
-    ctx.Say(msg::ConvCountPrefix() + std::to_string(ctx.ws.state.ConvCount) + msg::CountSuffix());
-    if (report.skipped())
-        ctx.Say(msg::SkippedCountPrefix() + std::to_string(report.skipped()) + msg::CountSuffix());
-    if (report.warnings())
-        ctx.Say(msg::WarningCountPrefix() + std::to_string(report.warnings()) + msg::CountSuffix());
+    ctx.PrintCounts(ctx.ws.state.InCount, ctx.ws.state.ConvCount, report);
     return kExitOk;
 }
 

@@ -28,13 +28,7 @@ int RunN1mm(cli::Context& ctx) {
     if (!tw::ParseRcvdSource(*rcvd, source))
         throw cli::UsageError{"--rcvd must be STX, SRX, APP_N1MM_EXCHANGE1, CQZ, ITUZ, STATE or COMMENT"};
 
-    std::vector<std::string> setArgs;
-    for (const auto& s : sets) {
-        setArgs.push_back("--set");
-        setArgs.push_back(s);
-    }
-    ctx.args = cli::Args(std::move(setArgs));
-    ctx.ApplySetOverrides();
+    ctx.ApplySetOverrides(sets);
 
     const std::filesystem::path input = tw::PathFromUtf8(pos[0]);
     tw::N1mmJob job =
@@ -62,10 +56,8 @@ int RunN1mm(cli::Context& ctx) {
     ctx.Say(msg::InputCountPrefix() + std::to_string(r.counts.input) + msg::CountSuffix());
     ctx.Say(msg::ConvCountPrefix() + std::to_string(r.counts.converted) + msg::CountSuffix());
     ctx.Say("zlo: " + std::to_string(r.zloRecords) + msg::CountSuffix());
-    if (report.skipped())
-        ctx.Say(msg::SkippedCountPrefix() + std::to_string(report.skipped()) + msg::CountSuffix());
-    if (report.warnings())
-        ctx.Say(msg::WarningCountPrefix() + std::to_string(report.warnings()) + msg::CountSuffix());
+    if (report.skipped()) ctx.Say(msg::SkippedCountPrefix() + std::to_string(report.skipped()) + msg::CountSuffix());
+    if (report.warnings()) ctx.Say(msg::WarningCountPrefix() + std::to_string(report.warnings()) + msg::CountSuffix());
     ctx.Say(tw::PathToCp932(job.csvOut));
     ctx.Say(tw::PathToCp932(job.allOut));
     ctx.Say(tw::PathToCp932(job.zloOut));
