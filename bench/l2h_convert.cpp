@@ -108,8 +108,10 @@ fs::path MakeLog(std::size_t n) {
         const auto& band = pick(kBands);
         const std::string mode = pick(kModes);
         char date[16], time[8];
-        std::snprintf(date, sizeof date, "%04u%02u%02u", 2015 + rng() % 10, 1 + rng() % 12, 1 + rng() % 28);
-        std::snprintf(time, sizeof time, "%02u%02u%02u", rng() % 24, rng() % 60, rng() % 60);
+        std::snprintf(date, sizeof date, "%04u%02u%02u", static_cast<unsigned>(2015 + rng() % 10),
+                      static_cast<unsigned>(1 + rng() % 12), static_cast<unsigned>(1 + rng() % 28));
+        std::snprintf(time, sizeof time, "%02u%02u%02u", static_cast<unsigned>(rng() % 24),
+                      static_cast<unsigned>(rng() % 60), static_cast<unsigned>(rng() % 60));
         const bool ja = kind < 5 || kind == 7;
         std::string call;
         if (kind < 5) call = std::string(pick(kJaPrefix)) + std::to_string(rng() % 10) + letters(3);

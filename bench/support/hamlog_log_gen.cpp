@@ -75,10 +75,12 @@ tw::HamlogRecord HamlogLogGenerator::Next() {
     r.Call = st.call;
     r.Code = st.code;
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%02u/%02u/%02u", (rng_() % 30) + 0u, 1 + rng_() % 12, 1 + rng_() % 28);
+    std::snprintf(buf, sizeof buf, "%02u/%02u/%02u", static_cast<unsigned>(rng_() % 30), static_cast<unsigned>(1 + rng_() % 12),
+                  static_cast<unsigned>(1 + rng_() % 28));
     r.Date = buf;
     const bool jst = st.ja && rng_() % 4 != 0;
-    std::snprintf(buf, sizeof buf, "%02u:%02u%c", rng_() % 24, rng_() % 60, jst ? 'J' : 'U');
+    std::snprintf(buf, sizeof buf, "%02u:%02u%c", static_cast<unsigned>(rng_() % 24), static_cast<unsigned>(rng_() % 60),
+                  jst ? 'J' : 'U');
     r.Time = buf;
     const auto& f = pick(kFreqs);
     r.Freq = f[0];

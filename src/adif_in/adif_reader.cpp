@@ -62,41 +62,6 @@ std::FILE* OpenForReading(const fs::path& file) {
     return f;
 }
 
-// Checks a block of bytes that ends on a character boundary. Returns false on
-// the first sequence that is not UTF-8; sets `multi` on a multi-byte sequence.
-bool ValidUtf8Block(std::string_view s, bool& multi) {
-    for (std::size_t i = 0; i < s.size();) {
-        // Eight ASCII bytes at a time.
-        std::uint64_t word;
-        while (i + sizeof word <= s.size()) {
-            std::memcpy(&word, s.data() + i, sizeof word);
-            if (word & 0x8080808080808080ULL) break;
-            i += sizeof word;
-        }
-        if (i == s.size()) break;
-        const auto b = static_cast<unsigned char>(s[i]);
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t n = 0;
-        if (b >= 0xC2 && b <= 0xDF) n = 2;
-        else if (b >= 0xE0 && b <= 0xEF) n = 3;
-        else if (b >= 0xF0 && b <= 0xF4) n = 4;
-        else return false;
-        if (i + n > s.size()) return false;
-        for (std::size_t k = 1; k < n; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        const auto c1 = static_cast<unsigned char>(s[i + 1]);
-        if ((b == 0xE0 && c1 < 0xA0) || (b == 0xED && c1 >= 0xA0) || (b == 0xF0 && c1 < 0x90) ||
-            (b == 0xF4 && c1 >= 0x90))
-            return false;
-        multi = true;
-        i += n;
-    }
-    return true;
-}
-
 bool StartsWithNoCase(std::string_view s, std::size_t at, std::string_view upperWord) {
     if (at + upperWord.size() > s.size()) return false;
     for (std::size_t k = 0; k < upperWord.size(); ++k) {
@@ -148,7 +113,7 @@ AdifEncoding DetectAdifEncoding(const fs::path& file) {
         while (k < 3 && k < cut && (static_cast<unsigned char>(buf[cut - 1 - k]) & 0xC0) == 0x80) ++k;
         if (k < cut && static_cast<unsigned char>(buf[cut - 1 - k]) >= 0xC0) cut -= k + 1;
         carry.assign(buf, cut, std::string::npos);
-        if (!ValidUtf8Block(std::string_view(buf).substr(0, cut), multi)) {
+        if (!ScanUtf8(std::string_view(buf).substr(0, cut), multi)) {
             valid = false;
             break;
         }
@@ -156,7 +121,7 @@ AdifEncoding DetectAdifEncoding(const fs::path& file) {
     const bool readError = std::ferror(f) != 0;
     std::fclose(f);
     if (readError) throw Error(msg::CannotReadFile(), file);
-    if (valid && !carry.empty() && !ValidUtf8Block(carry, multi)) valid = false;
+    if (valid && !carry.empty() && !ScanUtf8(carry, multi)) valid = false;
     return valid && multi ? AdifEncoding::Utf8 : AdifEncoding::Cp932;
 }
 

@@ -27,6 +27,9 @@ inline std::string_view u8view(const char8_t* s) {
 }
 
 bool HasUtf8Bom(std::string_view bytes);
+// True when every byte sequence of `bytes` is UTF-8 (a sequence cut at the end
+// is not); sets `multi` (never clears it) when a multi-byte sequence occurs.
+bool ScanUtf8(std::string_view bytes, bool& multi);
 // True when the bytes are valid UTF-8 and contain at least one multi-byte
 // sequence: CP932 text with Japanese almost never is.
 bool LooksLikeUtf8(std::string_view bytes);

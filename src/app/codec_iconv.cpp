@@ -5,6 +5,8 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -101,9 +103,16 @@ const std::string& sjis(const char8_t* literal) {
 
 bool HasUtf8Bom(std::string_view b) { return b.size() >= 3 && b.substr(0, 3) == "\xEF\xBB\xBF"; }
 
-bool LooksLikeUtf8(std::string_view s) {
-    bool multi = false;
+bool ScanUtf8(std::string_view s, bool& multi) {
     for (std::size_t i = 0; i < s.size();) {
+        // Eight ASCII bytes at a time.
+        std::uint64_t word;
+        while (i + sizeof word <= s.size()) {
+            std::memcpy(&word, s.data() + i, sizeof word);
+            if (word & 0x8080808080808080ULL) break;
+            i += sizeof word;
+        }
+        if (i == s.size()) break;
         const auto b = static_cast<unsigned char>(s[i]);
         if (b < 0x80) {
             ++i;
@@ -119,7 +128,12 @@ bool LooksLikeUtf8(std::string_view s) {
         multi = true;
         i += n;
     }
-    return multi;
+    return true;
+}
+
+bool LooksLikeUtf8(std::string_view s) {
+    bool multi = false;
+    return ScanUtf8(s, multi) && multi;
 }
 
 }  // namespace tw
