@@ -11,26 +11,16 @@
 
 #include "cli.h"
 #include "refdata/callsign.h"
+#include "support/bench_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path DataFolder() {
-    if (const char* env = std::getenv("TARNWICK_DATA"); env && *env) return env;
-    return fs::path(__FILE__).parent_path().parent_path() / "data";
-}
-
 // A program folder with the shipped data (the build writes its derived files there).
 const fs::path& Folder() {
-    static const fs::path folder = [] {
-        fs::path f = fs::temp_directory_path() / ("tarnwick-bench-" + std::to_string(std::random_device{}()));
-        fs::create_directories(f);
-        for (const auto& e : fs::directory_iterator(DataFolder()))
-            if (e.is_regular_file()) fs::copy_file(e.path(), f / e.path().filename(), fs::copy_options::overwrite_existing);
-        return f;
-    }();
-    return folder;
+    static const twbench::BenchFolder folder("callsign");
+    return folder.path();
 }
 
 const tw::RefTables& Tables() {
@@ -111,7 +101,5 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::error_code ec;
-    fs::remove_all(Folder(), ec);
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "adif_out/adif_convert.h"
 #include "app/text_file.h"
 #include "refdata/ref_tables.h"
+#include "support/bench_folder.h"
 #include "support/hamlog_log_gen.h"
 #include "tables/conversion_tables.h"
 
@@ -21,27 +22,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path DataFolder() {
-    if (const char* env = std::getenv("TARNWICK_DATA"); env && *env) return env;
-    return fs::path(__FILE__).parent_path().parent_path() / "data";
-}
-
 struct Env {
-    fs::path folder;
+    twbench::BenchFolder home{"h2l"};
+    fs::path folder = home.path();
     tw::RefTables ref;
     tw::ConversionTables tables;
     Env() {
-        folder = fs::temp_directory_path() / ("tarnwick-bench-h2l-" + std::to_string(std::random_device{}()));
-        fs::create_directories(folder);
-        for (const auto& e : fs::directory_iterator(DataFolder()))
-            if (e.is_regular_file()) fs::copy_file(e.path(), folder / e.path().filename(), fs::copy_options::overwrite_existing);
         ref = tw::LoadReferenceTables(folder);
         tables.band = tw::LoadBandTable(tw::FindFileNoCase(folder, "band_tbl.ini"));
         tables.mode = tw::LoadModeTable(tw::FindFileNoCase(folder, "mode_tbl.ini"));
-    }
-    ~Env() {
-        std::error_code ec;
-        fs::remove_all(folder, ec);
     }
 };
 

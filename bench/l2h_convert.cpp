@@ -21,39 +21,28 @@
 #include "app/codec.h"
 #include "app/text_file.h"
 #include "refdata/ref_tables.h"
+#include "support/bench_folder.h"
 #include "tables/conversion_tables.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path DataFolder() {
-    if (const char* env = std::getenv("TARNWICK_DATA"); env && *env) return env;
-    return fs::path(__FILE__).parent_path().parent_path() / "data";
-}
-
 struct Env {
-    fs::path folder;
+    twbench::BenchFolder home{"l2h"};
+    fs::path folder = home.path();
     tw::RefTables ref;
     tw::ConversionTables tables;
     tw::MasterTable l2hCty;
     std::vector<std::string> codes;  // league numbers of the shipped list
 
     Env() {
-        folder = fs::temp_directory_path() / ("tarnwick-bench-l2h-" + std::to_string(std::random_device{}()));
-        fs::create_directories(folder);
-        for (const auto& e : fs::directory_iterator(DataFolder()))
-            if (e.is_regular_file()) fs::copy_file(e.path(), folder / e.path().filename(), fs::copy_options::overwrite_existing);
         ref = tw::LoadReferenceTables(folder);
         tables.band = tw::LoadBandTable(tw::FindFileNoCase(folder, "band_tbl.ini"));
         tables.mode = tw::LoadModeTable(tw::FindFileNoCase(folder, "mode_tbl.ini"));
         l2hCty = tw::LoadL2hCty(tw::FindFileNoCase(folder, "l2h_cty.mas"));
         for (const auto& e : ref.jccJcg.entries) codes.push_back(e.key);
         if (codes.empty()) codes.push_back("1001");
-    }
-    ~Env() {
-        std::error_code ec;
-        fs::remove_all(folder, ec);
     }
 };
 
