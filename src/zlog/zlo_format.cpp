@@ -147,14 +147,16 @@ void WriteZloHeader(OutputFile& out, std::string_view stationCall, std::string_v
 
 void WriteZloRecord(OutputFile& out, const ZloQso& q) { out.Write(BuildZloRecord(q)); }
 
-ZloHeaderInfo ParseZloHeader(std::string_view fileBytes) {
+ZloHeaderInfo ParseZloHeader(std::string_view fileBytes) { return ParseZloHeader(fileBytes, fileBytes.size()); }
+
+ZloHeaderInfo ParseZloHeader(std::string_view headerBytes, std::uint64_t fileSize) {
     ZloHeaderInfo h;
-    const ZloBytes b(fileBytes);
-    h.extended = fileBytes.size() >= 4 && fileBytes.substr(0, 4) == "ZLOX";
+    const ZloBytes b(headerBytes);
+    h.extended = headerBytes.size() >= 4 && headerBytes.substr(0, 4) == "ZLOX";
     h.recordSize = h.extended ? kZloxRecordSize : kZloRecordSize;
-    const std::int64_t records = static_cast<std::int64_t>(fileBytes.size() / h.recordSize);
+    const std::int64_t records = static_cast<std::int64_t>(fileSize / h.recordSize);
     h.qsoCount = records > 0 ? records - 1 : 0;
-    h.partialBytes = fileBytes.size() % h.recordSize;
+    h.partialBytes = static_cast<std::size_t>(fileSize % h.recordSize);
     if (h.extended) h.declaredCount = static_cast<std::int32_t>(b.U32LE(4));
     h.stationCall = Trim(b.ShortString(8, 12));
     h.zoneWord = b.I16LE(84);
@@ -162,7 +164,49 @@ ZloHeaderInfo ParseZloHeader(std::string_view fileBytes) {
     return h;
 }
 
-ZloHeaderInfo ReadZloContestName(const std::filesystem::path& file) { return ParseZloHeader(ReadFileBytes(file)); }
+ZloHeaderInfo ReadZloContestName(const std::filesystem::path& file) { return ZloFileReader(file).header(); }
+
+ZloFileReader::ZloFileReader(const std::filesystem::path& file) : file_(file) {
+    f_ = std::fopen(file.c_str(), "rb");
+    if (!f_) throw Error(msg::CannotOpenFile(), file);
+    std::error_code ec;
+    const std::uint64_t size = std::filesystem::file_size(file, ec);
+    if (ec) throw Error(msg::CannotReadFile(), file);
+    header_.resize(kZloxRecordSize);
+    header_.resize(std::fread(header_.data(), 1, header_.size(), f_));
+    h_ = ParseZloHeader(header_, size);
+    header_.resize(std::min(header_.size(), h_.recordSize));
+    std::fseek(f_, static_cast<long>(h_.recordSize), SEEK_SET);
+    next_ = 1;
+}
+
+ZloFileReader::~ZloFileReader() {
+    if (f_) std::fclose(f_);
+}
+
+std::string_view ZloFileReader::Record(std::int64_t index) {
+    record_.resize(h_.recordSize);
+    // Records read in order need no seek (a seek would drop the read buffer).
+    if (index != next_ &&
+        std::fseek(f_, static_cast<long>(index * static_cast<std::int64_t>(h_.recordSize)), SEEK_SET) != 0)
+        throw Error(msg::CannotReadFile(), file_, index);
+    next_ = index + 1;
+    if (std::fread(record_.data(), 1, record_.size(), f_) != record_.size())
+        throw Error(msg::CannotReadFile(), file_, index);
+    return record_;
+}
+
+bool ZloFileReader::UsesNewModeList() {
+    // zLog 2.8.5.1, which brought the new list, also stores the contest start
+    // time at header offset 248; older versions leave those bytes zero.
+    const ZloBytes header(header_);
+    if (header.U32LE(248) != 0 || header.U32LE(252) != 0) return true;
+    for (std::int64_t i = 1; i <= h_.qsoCount; ++i) {
+        const std::uint8_t m = ZloBytes(Record(i)).U8(92);
+        if (m == 6 || m == 7) return true;
+    }
+    return false;
+}
 
 bool ZloUsesNewModeList(std::string_view fileBytes, const ZloHeaderInfo& h) {
     // zLog 2.8.5.1, which brought the new list, also stores the contest start
@@ -178,9 +222,14 @@ bool ZloUsesNewModeList(std::string_view fileBytes, const ZloHeaderInfo& h) {
 
 ZloRecordValues ReadZloRecord(std::string_view fileBytes, const ZloHeaderInfo& h, std::int64_t index,
                               bool newModeList) {
-    ZloRecordValues v;
     const std::size_t start = static_cast<std::size_t>(index) * h.recordSize;
-    const ZloBytes b(start < fileBytes.size() ? fileBytes.substr(start, h.recordSize) : std::string_view());
+    return DecodeZloRecord(start < fileBytes.size() ? fileBytes.substr(start, h.recordSize) : std::string_view(), h,
+                           newModeList);
+}
+
+ZloRecordValues DecodeZloRecord(std::string_view recordBytes, const ZloHeaderInfo& h, bool newModeList) {
+    ZloRecordValues v;
+    const ZloBytes b(recordBytes);
     unsigned char dt[8];
     for (int i = 0; i < 8; ++i) dt[i] = b.U8(i);
     v.time = DecodeZloDateTime(dt);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -99,6 +100,9 @@ struct ZloHeaderInfo {
 // Reads the header of a zlo or ZLOX file (throws tw::Error when unreadable).
 ZloHeaderInfo ReadZloContestName(const std::filesystem::path& file);
 ZloHeaderInfo ParseZloHeader(std::string_view fileBytes);
+// The header from the first bytes of a file (at least its header record) and
+// the file's size, for reading a file record by record.
+ZloHeaderInfo ParseZloHeader(std::string_view headerBytes, std::uint64_t fileSize);
 
 struct ZloRecordValues {
     std::optional<ZDateTime> time;  // as stored, before any zone shift
@@ -116,5 +120,30 @@ bool ZloUsesNewModeList(std::string_view fileBytes, const ZloHeaderInfo& h);
 // QSO record `index` (1 = the first QSO).
 ZloRecordValues ReadZloRecord(std::string_view fileBytes, const ZloHeaderInfo& h, std::int64_t index,
                               bool newModeList);
+// The values of one record's bytes.
+ZloRecordValues DecodeZloRecord(std::string_view recordBytes, const ZloHeaderInfo& h, bool newModeList);
+
+// Reads a zlo or ZLOX file record by record (memory does not grow with the
+// file). Throws tw::Error when the file cannot be read.
+class ZloFileReader {
+public:
+    explicit ZloFileReader(const std::filesystem::path& file);
+    ~ZloFileReader();
+    ZloFileReader(const ZloFileReader&) = delete;
+    ZloFileReader& operator=(const ZloFileReader&) = delete;
+
+    const ZloHeaderInfo& header() const { return h_; }
+    // True when a QSO record has mode code 6 or 7 (one pass over the file).
+    bool UsesNewModeList();
+    // The bytes of QSO record `index` (1 = the first QSO), in file order.
+    std::string_view Record(std::int64_t index);
+
+private:
+    std::filesystem::path file_;
+    std::FILE* f_ = nullptr;
+    ZloHeaderInfo h_;
+    std::string header_, record_;
+    std::int64_t next_ = 1;  // the record the file position is at
+};
 
 }  // namespace tw

@@ -174,9 +174,9 @@ ConvCounts ZloToIntermediate(const std::filesystem::path& in, std::string_view z
                              const std::filesystem::path& out, Progress& progress, ConvReport& report,
                              std::vector<std::int64_t>* sourceNumbers) {
     ConvCounts counts;
-    const std::string bytes = ReadFileBytes(in);
-    const ZloHeaderInfo h = ParseZloHeader(bytes);
-    const bool newList = ZloUsesNewModeList(bytes, h);
+    ZloFileReader reader(in);
+    const ZloHeaderInfo h = reader.header();
+    const bool newList = reader.UsesNewModeList();
     // The zone word decides where it says something; a bias other than JST's
     // moves the times to UTC.
     std::int64_t shift = 0;
@@ -197,7 +197,7 @@ ConvCounts ZloToIntermediate(const std::filesystem::path& in, std::string_view z
     OutputFile file(out);
     for (std::int64_t i = 1; i <= h.qsoCount; ++i) {
         ++counts.input;
-        const ZloRecordValues v = ReadZloRecord(bytes, h, i, newList);
+        const ZloRecordValues v = DecodeZloRecord(reader.Record(i), h, newList);
         std::optional<ZDateTime> t = v.time;
         if (t && shift) t = AddMinutes(*t, shift);
         // The rows carry two-digit years (1931-2030); anything else, such as
