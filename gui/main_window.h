@@ -134,6 +134,9 @@ private:
     void AfterHamlogOpen(bool accepted);
     void FinishZlogOpen(const ZlogOpenResult& r);
     void CheckLeagueListsAtStart();
+    // A tool command: busy while it runs, its error shown in red in lblConv.
+    template <class Work>
+    void RunTool(Work work);
     void RunConversion(Conv kind);
     void ShowReport(const ConvReport& report);
     bool Guard();  // false while a command runs

@@ -222,13 +222,12 @@ void MainWindow::RunConversion(Conv kind) {
 
 // --- tools ------------------------------------------------------------------------------
 
-void MainWindow::DownloadLeagueLists() {
-    if (!Guard()) return;
+template <class Work>
+void MainWindow::RunTool(Work work) {
     busy_ = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        const JarlDownloadResult r = tw::DownloadLeagueLists(MakeJarlDownloadJob(ws_));
-        SetConvMessage(Q(r.Label()), r.ok() ? kBlue : kRed);
+        work();
     } catch (const Error& e) {
         SetConvMessage(LabelText(e.Describe()), kRed);
     }
@@ -236,33 +235,31 @@ void MainWindow::DownloadLeagueLists() {
     busy_ = false;
 }
 
+void MainWindow::DownloadLeagueLists() {
+    if (!Guard()) return;
+    RunTool([this] {
+        const JarlDownloadResult r = tw::DownloadLeagueLists(MakeJarlDownloadJob(ws_));
+        SetConvMessage(Q(r.Label()), r.ok() ? kBlue : kRed);
+    });
+}
+
 void MainWindow::BuildLeagueMaster() {
     if (!Guard()) return;
-    busy_ = true;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
+    RunTool([this] {
         JarlBuildReport report;
         const JarlBuildResult r = tw::BuildLeagueMaster(ws_, report);
         SetConvMessage(U(u8"JCC_JCG.mas を作成しました。\n件数: ") + QString::number(r.entries), kGreen);
-    } catch (const Error& e) {
-        SetConvMessage(LabelText(e.Describe()), kRed);
-    }
-    QApplication::restoreOverrideCursor();
-    busy_ = false;
+    });
 }
 
 void MainWindow::BuildDxccHlDat() {
     if (!Guard()) return;
     const auto file = prompts_.OpenFile(this, U(u8"cty.dat を開く"), U(u8"cty.dat|cty.dat;*.dat"));
     if (!file) return;
-    busy_ = true;
-    try {
+    RunTool([this, &file] {
         const CtyImportResult r = ImportCtyDat(*file, ws_.File("dxcc_hl.dat"));
         SetConvMessage(U(u8"dxcc_hl.dat を作成しました。\nエンティティ数: ") + QString::number(r.entities), kGreen);
-    } catch (const Error& e) {
-        SetConvMessage(LabelText(e.Describe()), kRed);
-    }
-    busy_ = false;
+    });
 }
 
 }  // namespace tw::gui
