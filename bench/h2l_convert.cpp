@@ -57,14 +57,7 @@ double FloorOnce(const fs::path& in, std::uintmax_t outBytes) {
     std::size_t sum = 0;
     while (reader.Next(line)) sum += line.size();
     benchmark::DoNotOptimize(sum);
-    tw::OutputFile out(E().folder / "floor.out");
-    const std::string block(1 << 16, 'x');
-    for (std::uintmax_t left = outBytes; left > 0;) {
-        const std::size_t k = static_cast<std::size_t>(std::min<std::uintmax_t>(left, block.size()));
-        out.Write(std::string_view(block).substr(0, k));
-        left -= k;
-    }
-    out.Commit();
+    twbench::WriteFloorOutput(E().folder / "floor.out", outBytes);
     return Seconds(t0, std::chrono::steady_clock::now());
 }
 

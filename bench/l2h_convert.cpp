@@ -171,14 +171,7 @@ double FloorOnce(const fs::path& in, std::uintmax_t outBytes) {
     for (std::size_t r; (r = std::fread(buf.data(), 1, buf.size(), f)) > 0;) sum += static_cast<unsigned char>(buf[r - 1]);
     std::fclose(f);
     benchmark::DoNotOptimize(sum);
-    tw::OutputFile out(E().folder / "floor.out");
-    const std::string block(1 << 16, 'x');
-    for (std::uintmax_t left = outBytes; left > 0;) {
-        const std::size_t k = static_cast<std::size_t>(std::min<std::uintmax_t>(left, block.size()));
-        out.Write(std::string_view(block).substr(0, k));
-        left -= k;
-    }
-    out.Commit();
+    twbench::WriteFloorOutput(E().folder / "floor.out", outBytes);
     return Seconds(t0, std::chrono::steady_clock::now());
 }
 

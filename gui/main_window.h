@@ -132,6 +132,7 @@ private:
     auto RunOpen(const QString& title, const QString& filter, Open open)
         -> std::optional<decltype(open(std::filesystem::path()))>;
     void AfterHamlogOpen(bool accepted);
+    void ShowToAdifOptions();
     void FinishZlogOpen(const ZlogOpenResult& r);
     void CheckLeagueListsAtStart();
     // A tool command: busy while it runs, its error shown in red in lblConv.

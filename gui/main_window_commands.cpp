@@ -54,6 +54,12 @@ void MainWindow::AfterHamlogOpen(bool accepted) {
     lblInfo_->clear();
     Frame2_->setTitle(U(u8" Rmks に全角が含まれていても Comment に転記する "));
     RefreshInputState();
+    ShowToAdifOptions();
+}
+
+// The options of an input that converts to ADIF (HAMLOG or zLog): the remark
+// and name options on, the time option "全てUTC" alone selectable.
+void MainWindow::ShowToAdifOptions() {
     SetHamlogOptionsEnabled(true);
     ApplyRmks1Choice();
     ApplyRmks2Choice();
@@ -300,15 +306,7 @@ void MainWindow::FinishZlogOpen(const ZlogOpenResult& r) {
     lblMsg_->clear();
     lblInfo_->clear();
     Frame2_->setTitle(U(u8" Rmks に全角が含まれていても Comment に転記する "));
-    SetHamlogOptionsEnabled(true);
-    ApplyRmks1Choice();
-    ApplyRmks2Choice();
-    SetDisplayEnables();
-    Frame4_->setEnabled(true);
-    SelectOption1(2);
-    SetOption1Enables(false, false, true, false);
-    Option2_[2]->setEnabled(Check_[9]->isChecked());
-    Check_[11]->setEnabled(Check_[9]->isChecked());
+    ShowToAdifOptions();
 }
 
 }  // namespace tw::gui

@@ -1,8 +1,11 @@
 #include "support/bench_folder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <string>
+
+#include "app/text_file.h"
 
 namespace twbench {
 
@@ -25,6 +28,17 @@ BenchFolder::BenchFolder(std::string_view name) {
 BenchFolder::~BenchFolder() {
     std::error_code ec;
     fs::remove_all(path_, ec);
+}
+
+void WriteFloorOutput(const fs::path& file, std::uintmax_t bytes) {
+    tw::OutputFile out(file);
+    const std::string block(1 << 16, 'x');
+    for (std::uintmax_t left = bytes; left > 0;) {
+        const std::size_t k = static_cast<std::size_t>(std::min<std::uintmax_t>(left, block.size()));
+        out.Write(std::string_view(block).substr(0, k));
+        left -= k;
+    }
+    out.Commit();
 }
 
 }  // namespace twbench

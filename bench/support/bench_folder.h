@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <cstdint>
 #include <string_view>
 
 namespace twbench {
@@ -18,5 +19,8 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The write half of a floor: `bytes` bytes through the program's atomic writer.
+void WriteFloorOutput(const std::filesystem::path& file, std::uintmax_t bytes);
 
 }  // namespace twbench
