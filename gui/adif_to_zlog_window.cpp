@@ -16,6 +16,7 @@
 #include "main_window_rules.h"
 #include "prompts.h"
 #include "qt_text.h"
+#include "report_window.h"
 #include "refdata/jarl_build.h"
 #include "refdata/ref_tables.h"
 #include "zlog/n1mm_convert.h"
@@ -112,8 +113,6 @@ void AdifToZlogWindow::BuildMenus() {
 void AdifToZlogWindow::BuildUi() {
     auto* central = new QWidget(this);
     auto* v = new QVBoxLayout(central);
-    v->setContentsMargins(6, 4, 6, 4);
-    v->setSpacing(3);
     auto label = [central](const char* name, const QString& text = QString()) {
         auto* l = new QLabel(text, central);
         l->setObjectName(QString::fromLatin1(name));
@@ -121,7 +120,6 @@ void AdifToZlogWindow::BuildUi() {
     };
 
     auto* files = new QGridLayout();
-    files->setSpacing(2);
     lblInFile_ = label("lblInFile");
     lblIn__ = label("lblIn_");
     lblOutFile1_ = label("lblOutFile1");
@@ -149,11 +147,11 @@ void AdifToZlogWindow::BuildUi() {
     head->setColumnStretch(1, 1);
     v->addLayout(head);
 
-    // The sample of the exchange fields with the choice of the received number.
+    // The sample of the exchange fields with the choice of the received number:
+    // the heading stands right above its option buttons, beside the values.
     auto* sample = new QGridLayout();
-    sample->setSpacing(2);
     const char* names[8] = {"CONTEST_ID", "STX", "SRX", "APP_N1MM_EXCHANGE1", "CQZ", "ITUZ", "STATE", "COMMENT"};
-    sample->addWidget(label("Label3", U(u8"受信コンテストナンバー")), 0, 2);
+    sample->addWidget(label("Label3", U(u8"受信コンテストナンバー")), 0, 2, Qt::AlignHCenter);
     for (int i = 0; i < 8; ++i) {
         sample->addWidget(label(QStringLiteral("Label1_%1").arg(i + 1).toLatin1().constData(), QString::fromLatin1(names[i])),
                           i + 1, 0);
@@ -164,12 +162,13 @@ void AdifToZlogWindow::BuildUi() {
             const int idx = i - 1;
             auto* r = new QRadioButton(central);
             r->setObjectName(QStringLiteral("Option1_%1").arg(idx));
-            sample->addWidget(r, i + 1, 2);
+            sample->addWidget(r, i + 1, 2, Qt::AlignHCenter);
             option1_[static_cast<std::size_t>(idx)] = r;
             connect(r, &QRadioButton::clicked, this, [this, idx] { SelectOption1(idx); });
         }
     }
-    sample->setColumnStretch(1, 1);
+    sample->setColumnMinimumWidth(1, fontMetrics().horizontalAdvance(QStringLiteral("M")) * 24);
+    sample->setColumnStretch(3, 1);
     v->addLayout(sample);
 
     auto* sent = new QHBoxLayout();
@@ -203,7 +202,6 @@ void AdifToZlogWindow::BuildUi() {
     auto* frame1 = new QGroupBox(U(u8" 時刻変換 "), central);
     frame1->setObjectName(QStringLiteral("Frame1"));
     auto* fv = new QVBoxLayout(frame1);
-    fv->setContentsMargins(4, 2, 4, 2);
     const char8_t* caps[3] = {u8"ＪＡ局のみ ＪＳＴ　に変換する", u8"全てを ＪＳＴ　に変換する", u8"全て ＵＴＣ のままにする"};
     for (int i = 0; i < 3; ++i) {
         auto* r = new QRadioButton(U(caps[i]), frame1);
@@ -216,7 +214,6 @@ void AdifToZlogWindow::BuildUi() {
     v->addLayout(timeRow);
 
     auto* opts = new QGridLayout();
-    opts->setSpacing(2);
     opts->addWidget(makeCheck(4, u8"OP name を転記する。 "), 0, 0);
     const std::pair<int, const char8_t*> withCombo[4] = {
         {10, u8"COMMENT を転記する。"}, {11, u8"TX# を転記する。"}, {12, u8"<AGE: を転記する"}, {13, u8"IOTA を転記する。"}};
@@ -236,8 +233,18 @@ void AdifToZlogWindow::BuildUi() {
     opts->setColumnStretch(2, 1);
     v->addLayout(opts);
 
+    // The status: the text, the progress of a run, the details of what it reported.
+    auto* status = new QHBoxLayout();
     Label4_ = label("Label4");
-    v->addWidget(Label4_);
+    status->addWidget(Label4_, 1);
+    cmdReport_ = new ReportButton(main_.prompts(), main_.workspace().SettingsFile(), central);
+    status->addWidget(cmdReport_);
+    v->addLayout(status);
+    progress_ = new QProgressBar(central);
+    progress_->setObjectName(QStringLiteral("ProgressBar1"));
+    progress_->setTextVisible(false);
+    progress_->setMaximumHeight(12);
+    v->addWidget(progress_);
     v->addStretch(1);
     setCentralWidget(central);
     resize(TwipsToPxX(this, 11000), TwipsToPxY(this, 10000));
@@ -333,6 +340,7 @@ void AdifToZlogWindow::OpenN1mmAdif() {
     Label11_->clear();
     Label12_->clear();
     Label4_->clear();
+    cmdReport_->Clear();
     Workspace& ws = main_.workspace();
     const auto file = main_.prompts().OpenFile(this, U(u8"N1NN のADIF形式ﾌｧｲﾙ *.adi を開く"), U(u8"N1NN の ﾌｧｲﾙ(*.adi)|*.adi"));
     if (file) {
@@ -391,18 +399,19 @@ void AdifToZlogWindow::ConvertN1mmAdif() {
     Workspace& ws = main_.workspace();
     const std::string& t = ws.settings.utc_jst_str;
     if (t != "only_JA_JST" && t != "ALL_JST" && t != "ALL_UTC") {
-        main_.prompts().Message(this, Prompts::Icon::Information, windowTitle(), Q(msg::N1mmChooseTimeOption()));
+        main_.prompts().Message(this, Prompts::Icon::Information, windowTitle(), Q(msg::N1mmChooseTimeOptionWindow()));
         return;
     }
     Label4_->clear();
+    cmdReport_->Clear();
     N1mmJob job = MakeN1mmJob(ws.settings, input_);
     job.rcvd = static_cast<RcvdSource>(rcvdSource_);
     job.parse.exchangeToCode = exchToCode_;
     running_ = true;
     menu_.value(QStringLiteral("mnuHenkan"))->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    GuiProgress progress(nullptr);
-    ConvReport report;
+    GuiProgress progress(progress_);
+    ConvReport report(input_);
     try {
         const N1mmResult r = tw::ConvertN1mmAdif(job, GetRefTables(ws), progress, report);
         csvOut_ = job.csvOut;
@@ -414,13 +423,15 @@ void AdifToZlogWindow::ConvertN1mmAdif() {
         Label4_->setText(U(u8"変 換 処 理 終 了"));
         SetFore(Label4_, kBlue);
         // Codes and place names come from the league master: say when it is only the shipped seed.
-        Label4_->setToolTip(IsSeedLeagueMaster(ws.folder()) ? Q(msg::JarlSeedInUse()) : QString());
+        if (IsSeedLeagueMaster(ws.folder())) report.Note(msg::JarlSeedInUse());
+        cmdReport_->SetReports({std::move(report)});
         lblIn__->setText(InputCountText(r.counts.input));
     } catch (const Error& e) {
         Label4_->setText(Q(e.Describe()));
         SetFore(Label4_, kRed);
     }
     QApplication::restoreOverrideCursor();
+    progress_->reset();
     menu_.value(QStringLiteral("mnuHenkan"))->setEnabled(true);
     running_ = false;
 }

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMap>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <array>
 #include <filesystem>
@@ -16,6 +17,7 @@
 namespace tw::gui {
 
 class MainWindow;
+class ReportButton;
 
 class AdifToZlogWindow : public QMainWindow {
     Q_OBJECT
@@ -33,6 +35,8 @@ public:
     const std::filesystem::path& csvOutPath() const { return csvOut_; }
     const std::filesystem::path& allOutPath() const { return allOut_; }
     const std::filesystem::path& zloOutPath() const { return zloOut_; }
+    ReportButton* reportButton() const { return cmdReport_; }
+    QProgressBar* progressBar() const { return progress_; }
 
 private:
     void BuildUi();
@@ -53,6 +57,8 @@ private:
     std::array<QLabel*, 8> label2_{};
     QLabel *lblInFile_, *lblIn__, *lblOutFile1_, *lblOutFile2_, *lblOutFile3_, *Label11_, *Label12_, *Label4_;
     QLineEdit* Text7_;
+    QProgressBar* progress_;
+    ReportButton* cmdReport_;
     int rcvdSource_ = 0;
     bool exchToCode_ = false;
     bool loading_ = false;

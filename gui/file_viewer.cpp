@@ -1,43 +1,56 @@
 #include "file_viewer.h"
 
+#include <QApplication>
 #include <QMenuBar>
-#include <QScrollBar>
 
 #include "app/text_file.h"
 #include "qt_text.h"
 
 namespace tw::gui {
 
-int ListBoxHS::GetTextWidth(const QString& text) const {
-    return list_->fontMetrics().horizontalAdvance(text + QLatin1Char(' '));
+void LineModel::Reset(std::string bytes) {
+    beginResetModel();
+    bytes_ = std::move(bytes);
+    lines_ = SplitLineViews(bytes_);
+    widestRow_ = -1;
+    std::size_t widest = 0;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        if (widestRow_ < 0 || lines_[i].size() > widest) {
+            widest = lines_[i].size();
+            widestRow_ = static_cast<int>(i);
+        }
+    }
+    endResetModel();
 }
 
-void ListBoxHS::AddItem(const QString& item, int index) {
-    if (index <= 0) list_->addItem(item);
-    else list_->insertItem(index, item);
-    const int w = GetTextWidth(item);
-    if (w > widest_) widest_ = w;
-    RefreshHSBar();
+int LineModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(lines_.size());
 }
 
-void ListBoxHS::RefreshHSBar() {
-    if (!list_) return;
-    const int width = list_->viewport()->width();
-    range_ = width >= widest_ ? 0 : widest_;
-    // Qt computes the scroll bar from the items; the range above is the
-    // extent the bar covers.
+QString LineModel::Line(int row) const {
+    if (row < 0 || row >= static_cast<int>(lines_.size())) return QString();
+    return Q(lines_[static_cast<std::size_t>(row)]);
 }
 
-FileViewer::FileViewer(QWidget* parent) : QMainWindow(parent) {
+QVariant LineModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    if (role == Qt::DisplayRole) return Line(index.row());
+    if (role == Qt::SizeHintRole && rowSize_.isValid()) return rowSize_;
+    return {};
+}
+
+FileViewer::FileViewer(QWidget* parent) : QMainWindow(parent), model_(this) {
     setObjectName(QStringLiteral("frmDisp2"));
     setWindowTitle(QStringLiteral("Form1"));
-    list1_ = new QListWidget();
+    list1_ = new QListView();
     list1_->setObjectName(QStringLiteral("List1"));
     list1_->setFont(JapaneseFont(9));
+    list1_->setUniformItemSizes(true);  // one row size: no row is measured on its own
     list1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list1_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list1_->setModel(&model_);
     SetContentBelowLine1(this, list1_);
-    hs_.setListBox(list1_);
     mnuBack_ = menuBar()->addAction(U(u8"戻る"));
     mnuBack_->setObjectName(QStringLiteral("mnuBack"));
     connect(mnuBack_, &QAction::triggered, this, &QWidget::close);
@@ -45,23 +58,24 @@ FileViewer::FileViewer(QWidget* parent) : QMainWindow(parent) {
 }
 
 void FileViewer::Load(const std::filesystem::path& file) {
-    LineReader reader(file);  // throws before anything changes
-    std::vector<QString> lines;
-    std::string line;
-    while (reader.Next(line)) lines.push_back(Q(line));
+    std::string bytes = ReadFileBytes(file);  // throws before anything changes
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     path_ = file;
-    hs_ = ListBoxHS();
-    hs_.setListBox(list1_);
-    list1_->clear();
     setWindowTitle(PathToQ(file));
-    list1_->setUpdatesEnabled(false);
-    for (const auto& l : lines) hs_.AddItem(l);
-    list1_->setUpdatesEnabled(true);
+    model_.Reset(std::move(bytes));
+    // The widest line is the one with the most bytes (a full-width character
+    // is two bytes and twice as wide); only that line is measured, with one
+    // character more, as the list box's own measure did.
+    const QFontMetrics fm = list1_->fontMetrics();
+    widest_ = model_.widestRow() < 0 ? 0 : fm.horizontalAdvance(model_.Line(model_.widestRow()) + QLatin1Char(' '));
+    const int margin = 2 * list1_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list1_);
+    model_.setRowSize(QSize(widest_ + margin, fm.height() + 2));
+    list1_->reset();
+    list1_->scrollToTop();
+    list1_->doItemsLayout();
+    QApplication::restoreOverrideCursor();
 }
 
-void FileViewer::resizeEvent(QResizeEvent* e) {
-    QMainWindow::resizeEvent(e);
-    if (list1_) hs_.RefreshHSBar();
-}
+int FileViewer::range() const { return list1_->viewport()->width() >= widest_ ? 0 : widest_; }
 
 }  // namespace tw::gui

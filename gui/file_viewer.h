@@ -1,30 +1,40 @@
-// The viewer window frmDisp2: one list item per line of a Shift-JIS text file,
-// with a horizontal scroll range that fits the widest line (ListBoxHS).
+// The viewer window frmDisp2: one list row per line of a Shift-JIS text file,
+// with a horizontal range that fits the widest line. The file is read once
+// into memory and split into lines; a row is decoded only when it is drawn,
+// so a file of hundreds of thousands of lines opens at once.
 #pragma once
 
+#include <QAbstractListModel>
 #include <QAction>
-#include <QListWidget>
+#include <QListView>
 #include <QMainWindow>
 #include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace tw::gui {
 
-// Keeps the widest item of a list box and sets its horizontal range from it.
-class ListBoxHS {
+// The lines of one file as a list model (display text decoded on demand).
+class LineModel final : public QAbstractListModel {
+    Q_OBJECT
 public:
-    void setListBox(QListWidget* l) { list_ = l; }
-    QListWidget* listBox() const { return list_; }
-    void AddItem(const QString& item, int index = 0);
-    void RefreshHSBar();
-    int widest() const { return widest_; }
-    // The range last set: 0 when every item fits, otherwise the widest width.
-    int range() const { return range_; }
+    using QAbstractListModel::QAbstractListModel;
+    // Takes the file's bytes and splits them into lines (CR LF, CR or LF).
+    void Reset(std::string bytes);
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QString Line(int row) const;
+    // The row with the most bytes (-1 when there is none): the widest line.
+    int widestRow() const { return widestRow_; }
+    // The size every row reports (one height, the widest width).
+    void setRowSize(QSize s) { rowSize_ = s; }
 
 private:
-    int GetTextWidth(const QString& text) const;
-    QListWidget* list_ = nullptr;
-    int widest_ = 0;
-    int range_ = 0;
+    std::string bytes_;
+    std::vector<std::string_view> lines_;
+    int widestRow_ = -1;
+    QSize rowSize_;
 };
 
 class FileViewer : public QMainWindow {
@@ -35,16 +45,20 @@ public:
     // path. Throws tw::Error when the file cannot be read.
     void Load(const std::filesystem::path& file);
     const std::filesystem::path& path() const { return path_; }
-    QListWidget* list() const { return list1_; }
-    const ListBoxHS& hs() const { return hs_; }
-
-protected:
-    void resizeEvent(QResizeEvent* e) override;
+    QListView* list() const { return list1_; }
+    const LineModel& lines() const { return model_; }
+    int count() const { return model_.rowCount(); }
+    QString item(int row) const { return model_.Line(row); }
+    // Width in pixels of the widest line, and the horizontal range it gives:
+    // 0 when every line fits the list, otherwise that width.
+    int widest() const { return widest_; }
+    int range() const;
 
 private:
-    QListWidget* list1_;
+    QListView* list1_;
+    LineModel model_;
     QAction* mnuBack_;
-    ListBoxHS hs_;
+    int widest_ = 0;
     std::filesystem::path path_;
 };
 

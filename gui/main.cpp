@@ -21,6 +21,7 @@
 #include "prompts.h"
 #include "qt_text.h"
 #include "table_grid.h"
+#include "translations.h"
 
 using namespace tw;
 using namespace tw::gui;
@@ -78,6 +79,7 @@ int Screenshots(Workspace& ws, const QString& folder, const QString& open, const
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setFont(JapaneseFont(9));
+    LoadQtTranslation(app);
     std::optional<std::filesystem::path> home;
     QString screenshots, open, n1mm;
     const QStringList args = app.arguments();

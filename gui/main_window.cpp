@@ -5,7 +5,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -20,8 +22,11 @@
 #include "main_window_rules.h"
 #include "prompts.h"
 #include "qt_text.h"
+#include "report_window.h"
+#include "status_label.h"
 #include "table_grid.h"
 #include "tables/conversion_tables.h"
+#include "window_places.h"
 
 namespace tw::gui {
 
@@ -49,11 +54,6 @@ QGroupBox* MakeFrame(QWidget* parent, const char* name, const QString& caption) 
     auto* g = new QGroupBox(caption, parent);
     g->setObjectName(QString::fromLatin1(name));
     return g;
-}
-
-void Compact(QLayout* l) {
-    l->setContentsMargins(4, 2, 4, 2);
-    l->setSpacing(2);
 }
 
 }  // namespace
@@ -84,10 +84,8 @@ void MainWindow::BuildUi() {
     BuildToolbar();
     auto* central = new QWidget(this);
     auto* v = new QVBoxLayout(central);
-    Compact(v);
 
     auto* files = new QGridLayout();
-    files->setSpacing(2);
     lblIn_label_ = MakeLabel(central, "lblIn", U(u8"入力 ﾌ ｧ ｲ ﾙ"));
     lblOut_ = MakeLabel(central, "lblOut", U(u8"出力 ﾌ ｧ ｲ ﾙ 　"));
     lblInFile_ = MakeLabel(central, "lblInFile");
@@ -102,7 +100,6 @@ void MainWindow::BuildUi() {
     v->addLayout(files);
 
     auto* body = new QHBoxLayout();
-    body->setSpacing(4);
     body->addWidget(BuildLeft(), 1);
     body->addWidget(BuildRight(), 1);
     v->addLayout(body);
@@ -212,6 +209,9 @@ void MainWindow::BuildToolbar() {
         a->setToolTip(U(b.tip));
         connect(a, &QAction::triggered, this, b.run);
         toolbar_.insert(U(b.key), a);
+        // The buttons take the keyboard focus too (Tab reaches them), all but the exit.
+        if (QWidget* button = tb->widgetForAction(a); button && U(b.key) != U(u8"終了"))
+            button->setFocusPolicy(Qt::TabFocus);
     }
 }
 
@@ -219,21 +219,28 @@ QWidget* MainWindow::BuildLeft() {
     auto* w = new QWidget(this);
     auto* v = new QVBoxLayout(w);
     v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(2);
 
-    lblConv_ = MakeLabel(w, "lblConv");
-    lblConv_->setMinimumHeight(fontMetrics().height() * 2 + 4);
-    lblConv_->setWordWrap(true);
+    // Two lines of status; what does not fit is elided, so the form never moves.
+    lblConv_ = new StatusLabel(2, w);
+    lblConv_->setObjectName(QStringLiteral("lblConv"));
     lblConv_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     v->addWidget(lblConv_);
 
+    // The counts keep their width whatever they show; the details button keeps its place.
     auto* counts = new QHBoxLayout();
     lblIn__ = MakeLabel(w, "lblIn_");
     lblInfo_ = MakeLabel(w, "lblInfo");
     lblMsg_ = MakeLabel(w, "lblMsg");
-    counts->addWidget(lblIn__);
-    counts->addWidget(lblInfo_);
+    const int countWidth = fontMetrics().horizontalAdvance(ConvCountText(99999999));
+    for (QLabel* l : {lblIn__, lblInfo_}) {
+        l->setMinimumWidth(countWidth);
+        counts->addWidget(l);
+    }
+    lblMsg_->setMinimumWidth(fontMetrics().horizontalAdvance(Q(msg::Finished())) * 2);
     counts->addWidget(lblMsg_);
+    counts->addStretch(1);
+    cmdReport_ = new ReportButton(prompts_, ws_.SettingsFile(), w);
+    counts->addWidget(cmdReport_);
     v->addLayout(counts);
     ProgressBar1_ = new QProgressBar(w);
     ProgressBar1_->setObjectName(QStringLiteral("ProgressBar1"));
@@ -242,7 +249,6 @@ QWidget* MainWindow::BuildLeft() {
     v->addWidget(ProgressBar1_);
 
     auto* buttons = new QGridLayout();
-    buttons->setSpacing(2);
     cmdH2L_ = new QPushButton(U(u8"変換　H -> L"), w);
     cmdH2L_->setObjectName(QStringLiteral("cmdH2L"));
     cmdH2L_->setToolTip(U(u8"HamlogﾌｧｲﾙからADIFﾌｧｲﾙへ変換します"));
@@ -254,6 +260,13 @@ QWidget* MainWindow::BuildLeft() {
     cmdL2H_->setToolTip(U(u8"ADIFﾌｧｲﾙからHamlogﾌｧｲﾙへ変換します"));
     cmdEnd_ = new QPushButton(U(u8"終　了"), w);
     cmdEnd_->setObjectName(QStringLiteral("cmdEnd"));
+    // Never the focus: a stray Space or Enter cannot end the program. A click
+    // or Alt+X does.
+    cmdEnd_->setFocusPolicy(Qt::NoFocus);
+    cmdEnd_->setAutoDefault(false);
+    cmdEnd_->setToolTip(QKeySequence(Qt::ALT | Qt::Key_X).toString(QKeySequence::NativeText));
+    auto* exitKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_X), this);
+    connect(exitKey, &QShortcut::activated, this, [this] { ExitProgram(); });
     buttons->addWidget(cmdH2L_, 0, 0);
     buttons->addWidget(cmdeqsl_, 0, 1);
     buttons->addWidget(cmdL2H_, 1, 0);
@@ -268,7 +281,6 @@ QWidget* MainWindow::BuildLeft() {
     Frame4_->setToolTip(U(u8"ファイル形式変換時に指定方法で　JST <--> UTC の変換をします。"));
     {
         auto* g = new QGridLayout(Frame4_);
-        Compact(g);
         const char8_t* caps[4] = {u8"変換なし", u8"全てJST", u8"全てUTC", u8"JＡ局はＪST"};
         const char8_t* tips[4] = {u8"", u8"UTC --> JST に変換します。", u8"JST --> UTC に変換します。",
                                   u8"JA 局は  UTC --> JST に変換します。"};
@@ -292,7 +304,6 @@ QWidget* MainWindow::BuildLeft() {
     Frame1_ = MakeFrame(w, "Frame1", U(u8" Ｈ -> Ｌ 変換時に下記のデータは出力しない "));
     {
         auto* h = new QHBoxLayout(Frame1_);
-        Compact(h);
         Check_[3] = MakeCheck(Frame1_, "Check3", U(u8"時刻表示が ＪＳＴ"));
         Check_[4] = MakeCheck(Frame1_, "Check4", U(u8"Ｃｏｄｅ が ５００Ａ 以下"));
         h->addWidget(Check_[3]);
@@ -302,7 +313,6 @@ QWidget* MainWindow::BuildLeft() {
     Frame3_ = MakeFrame(w, "Frame3", U(u8" 指定した Rmks のみ転記する "));
     {
         auto* h = new QHBoxLayout(Frame3_);
-        Compact(h);
         Check_[1] = MakeCheck(Frame3_, "Check1", U(u8"Ｒｍｋｓ １"));
         Check_[2] = MakeCheck(Frame3_, "Check2", U(u8"Ｒｍｋｓ ２"));
         h->addWidget(Check_[1]);
@@ -312,7 +322,6 @@ QWidget* MainWindow::BuildLeft() {
     Frame2_ = MakeFrame(w, "Frame2", U(u8" Rmks に全角が含まれていても Comment に転記する "));
     {
         auto* h = new QHBoxLayout(Frame2_);
-        Compact(h);
         Check_[5] = MakeCheck(Frame2_, "Check5", U(u8"Ｒｍｋｓ １"));
         Check_[6] = MakeCheck(Frame2_, "Check6", U(u8"Ｒｍｋｓ ２"));
         h->addWidget(Check_[5]);
@@ -320,9 +329,11 @@ QWidget* MainWindow::BuildLeft() {
     }
     v->addWidget(Frame2_);
     auto* row = new QHBoxLayout();
-    Check_[7] = MakeCheck(w, "Check7", QString(), U(u8"/ を含むｺｰﾙは転記を変更する。"));
+    // Check7 has no caption of its own: a short one from its tool tip tells it from Check8.
+    Check_[7] = MakeCheck(w, "Check7", Q(msg::Check7Label()), U(u8"/ を含むｺｰﾙは転記を変更する。"));
     Check_[8] = MakeCheck(w, "Check8", U(u8" Ｈ -> Ｌ 変換時に半角の Ｎａｍｅ を転記する "));
     row->addWidget(Check_[7]);
+    row->addSpacing(style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing) * 2);
     row->addWidget(Check_[8], 1);
     v->addLayout(row);
     v->addStretch(1);
@@ -333,12 +344,10 @@ QWidget* MainWindow::BuildRight() {
     auto* w = new QWidget(this);
     auto* v = new QVBoxLayout(w);
     v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(2);
 
     Frame5_ = MakeFrame(w, "Frame5", U(u8" ＷＡＳ 州名 , IOTA , CQ zone , ITU zone 関係 "));
     {
         auto* g = new QGridLayout(Frame5_);
-        Compact(g);
         Check_[9] = MakeCheck(Frame5_, "Check9", U(u8"転記する"));
         g->addWidget(Check_[9], 0, 0);
         const char8_t* caps[3] = {u8"Ｒｍｋｓ １", u8"Ｒｍｋｓ ２", u8"不特定"};
@@ -370,7 +379,6 @@ QWidget* MainWindow::BuildRight() {
     Frame6_ = MakeFrame(w, "Frame6", U(u8" ｚＬｏｇ　のデータの時刻は？ "));
     {
         auto* g = new QGridLayout(Frame6_);
-        Compact(g);
         const char8_t* caps[2] = {u8"U T C", u8"J S T"};
         for (int i = 0; i < 2; ++i) {
             auto* r = new QRadioButton(U(caps[i]), Frame6_);
@@ -430,7 +438,6 @@ QWidget* MainWindow::BuildRight() {
 QWidget* MainWindow::BuildTables() {
     Frame7_ = MakeFrame(this, "Frame7", QString());
     auto* g = new QGridLayout(Frame7_);
-    Compact(g);
     grid1_ = new TableGrid({U(u8" No"), U(u8" ADIF"), U(u8"  CSV"), U(u8" メモ書き"), U(u8"配置先")},
                            {500, 1000, 1000, 1490, 830}, static_cast<int>(kBandLookupRows), Frame7_);
     grid1_->setObjectName(QStringLiteral("MSFlexGrid1"));
@@ -599,7 +606,17 @@ void MainWindow::FormLoad() {
     }
     Log(u8"         Form_Load()  OK");
     Check_[16]->setToolTip(U(u8"ＱＴＨ欄が空白で無ければ転記します"));
+    // The keyboard starts on the first open command, with its focus frame shown.
+    if (QWidget* first = firstOpenCommand()) first->setFocus(Qt::TabFocusReason);
+    setAttribute(Qt::WA_KeyboardFocusChange);
 }
+
+QWidget* MainWindow::firstOpenCommand() const {
+    auto* tb = findChild<QToolBar*>(QStringLiteral("Toolbar1"));
+    return tb ? tb->widgetForAction(toolbar_.value(U(u8"開 hdb"))) : nullptr;
+}
+
+void MainWindow::TrackPlaceOf(QWidget* window) { TrackPlace(window, this, ws_.SettingsFile()); }
 
 // --- rules of the options -----------------------------------------------------------
 
@@ -821,7 +838,10 @@ void MainWindow::ShowFileLabels() {
 bool MainWindow::ShowFileInViewer(const fs::path& file) {
     std::error_code ec;
     if (file.empty() || !fs::is_regular_file(file, ec)) return false;
-    if (!viewer_) viewer_ = new FileViewer(nullptr);
+    if (!viewer_) {
+        viewer_ = new FileViewer(nullptr);
+        TrackPlaceOf(viewer_);
+    }
     try {
         viewer_->Load(file);  // a display command always shows the file asked for
     } catch (const Error& e) {
@@ -857,13 +877,17 @@ void MainWindow::ShowEditHelp() {
 
 void MainWindow::ClearCounts() {
     if (!Guard()) return;
+    cmdReport_->Clear();
     lblMsg_->clear();
     lblInfo_->clear();
     ProgressBar1_->reset();
 }
 
 CsvEditor* MainWindow::OpenEditor(const fs::path& file) {
-    if (!editor_) editor_ = new CsvEditor(prompts_, nullptr);
+    if (!editor_) {
+        editor_ = new CsvEditor(prompts_, nullptr);
+        TrackPlaceOf(editor_);
+    }
     try {
         editor_->Load(file);
     } catch (const Error& e) {
@@ -878,7 +902,10 @@ CsvEditor* MainWindow::OpenEditor(const fs::path& file) {
 
 void MainWindow::ShowAdifToZlog() {
     if (!Guard()) return;
-    if (!adif2zlog_) adif2zlog_ = new AdifToZlogWindow(*this, nullptr);
+    if (!adif2zlog_) {
+        adif2zlog_ = new AdifToZlogWindow(*this, nullptr);
+        TrackPlaceOf(adif2zlog_);
+    }
     else if (!adif2zlog_->isVisible()) adif2zlog_->Reload();  // shown anew after it was closed
     adif2zlog_->show();
     adif2zlog_->raise();
@@ -919,6 +946,7 @@ void MainWindow::ExitProgram() {
     if (viewer_) viewer_->close();
     if (editor_) editor_->close();
     if (adif2zlog_) adif2zlog_->close();
+    if (ReportWindow* r = cmdReport_->window()) r->close();
     close();
     QCoreApplication::quit();
 }

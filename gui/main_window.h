@@ -29,6 +29,7 @@ class TableGrid;
 class FileViewer;
 class CsvEditor;
 class AdifToZlogWindow;
+class ReportButton;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -70,6 +71,12 @@ public:
     // Opens the CSV editor on a file (the ADIF-to-zLog window's edit menu).
     CsvEditor* OpenEditor(const std::filesystem::path& file);
     CsvEditor* editor() const;
+    // The "詳細 (N 件)" button of the status line and its report window.
+    ReportButton* reportButton() const { return cmdReport_; }
+    // Where the keyboard focus starts: the first open command.
+    QWidget* firstOpenCommand() const;
+    // Opens a secondary window beside this one the first time, then where it was left.
+    void TrackPlaceOf(QWidget* window);
 
     QAction* ToolButton(const QString& key) const { return toolbar_.value(key); }
     TableGrid* bandGrid() const { return grid1_; }
@@ -139,7 +146,9 @@ private:
     template <class Work>
     void RunTool(Work work);
     void RunConversion(Conv kind);
-    void ShowReport(const ConvReport& report);
+    void ShowReport(std::vector<ConvReport> reports);
+    // After an open: the focus on the conversion that fits the input.
+    void FocusConversion();
     bool Guard();  // false while a command runs
 
     Workspace& ws_;
@@ -154,6 +163,7 @@ private:
 
     // Controls, named like the window's controls.
     QPushButton *cmdH2L_, *cmdeqsl_, *cmdL2H_, *cmdEnd_, *Command1_;
+    ReportButton* cmdReport_;
     QLabel *lblIn_label_, *lblOut_, *lblInFile_, *lblOutFile_, *lblConv_, *lblIn__, *lblInfo_, *lblMsg_;
     QLabel *lblJ2U_, *lblJ2U__, *lblCont_name_, *Label1_;
     QProgressBar* ProgressBar1_;

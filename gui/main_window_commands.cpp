@@ -13,6 +13,8 @@
 #include "main_window_rules.h"
 #include "prompts.h"
 #include "qt_text.h"
+#include "report_window.h"
+#include "report_window.h"
 #include "refdata/cty_import.h"
 #include "refdata/jarl_download.h"
 #include "refdata/ref_tables.h"
@@ -55,6 +57,13 @@ void MainWindow::AfterHamlogOpen(bool accepted) {
     Frame2_->setTitle(U(u8" Rmks に全角が含まれていても Comment に転記する "));
     RefreshInputState();
     ShowToAdifOptions();
+    FocusConversion();
+}
+
+void MainWindow::FocusConversion() {
+    cmdReport_->Clear();  // the details belonged to the previous input
+    QPushButton* fits = ws_.state.InType == "adi" ? cmdL2H_ : cmdH2L_;
+    if (fits->isEnabled()) fits->setFocus(Qt::TabFocusReason);
 }
 
 // The options of an input that converts to ADIF (HAMLOG or zLog): the remark
@@ -125,6 +134,7 @@ void MainWindow::OpenAdif() {
     Option2_[2]->setEnabled(false);
     Check_[11]->setEnabled(false);
     ApplyTimeMode();
+    FocusConversion();
 }
 
 // --- conversions ----------------------------------------------------------------------
@@ -133,24 +143,10 @@ void MainWindow::ConvertH2L() { RunConversion(Conv::H2L); }
 void MainWindow::ConvertEqsl() { RunConversion(Conv::Eqsl); }
 void MainWindow::ConvertL2H() { RunConversion(Conv::L2H); }
 
-void MainWindow::ShowReport(const ConvReport& report) {
-    // The records that were skipped or changed: their number under the
-    // description, each one in the label's tool tip.
-    QString text = lblConv_->text();
-    const qsizetype cut = text.indexOf(QStringLiteral("\n\n"));
-    if (cut >= 0) text.truncate(cut);
-    if (report.empty()) {
-        lblConv_->setText(text);
-        lblConv_->setToolTip(QString());
-        return;
-    }
-    QStringList lines;
-    for (const auto& l : report.Lines()) lines << Q(l);
-    text += QStringLiteral("\n\n") + Q(msg::SkippedCountPrefix()) + QString::number(report.skipped()) +
-            Q(msg::CountSuffix()) + QStringLiteral("  ") + Q(msg::WarningCountPrefix()) +
-            QString::number(report.warnings()) + Q(msg::CountSuffix());
-    lblConv_->setText(text);
-    lblConv_->setToolTip(lines.join(QLatin1Char('\n')));
+void MainWindow::ShowReport(std::vector<ConvReport> reports) {
+    // The records that were skipped or changed, and the notes: one button in
+    // the status line opens them all in the report window.
+    cmdReport_->SetReports(std::move(reports));
 }
 
 void MainWindow::EnsureRefTables() {
@@ -164,6 +160,8 @@ void MainWindow::RunConversion(Conv kind) {
     QPushButton* button = kind == Conv::H2L ? cmdH2L_ : kind == Conv::Eqsl ? cmdeqsl_ : cmdL2H_;
     if (!button->isEnabled()) return;
     busy_ = true;
+    // Disabling the command moves the focus; it comes back where it was.
+    const QPointer<QWidget> focused = focusWidget();
     if (toAdif) {
         cmdH2L_->setEnabled(false);
         cmdeqsl_->setEnabled(false);
@@ -207,8 +205,9 @@ void MainWindow::RunConversion(Conv kind) {
         ws_.state.InCheck = 0;
         lblInfo_->setText(ConvCountText(ws_.state.ConvCount));
         lblMsg_->setText(Q(msg::Finished()));
-        ShowReport(report);
+        ShowReport({std::move(report)});
     } else {
+        cmdReport_->Clear();
         SetConvMessage(error, kRed);
         lblMsg_->clear();
     }
@@ -223,6 +222,7 @@ void MainWindow::RunConversion(Conv kind) {
         toolbar_.value(U(u8"変換 L2H"))->setEnabled(true);
     }
     SetDisplayEnables();
+    if (focused && focused->isEnabled() && focused->focusPolicy() != Qt::NoFocus) focused->setFocus(Qt::OtherFocusReason);
     busy_ = false;
 }
 
@@ -255,6 +255,7 @@ void MainWindow::BuildLeagueMaster() {
         JarlBuildReport report;
         const JarlBuildResult r = tw::BuildLeagueMaster(ws_, report);
         SetConvMessage(U(u8"JCC_JCG.mas を作成しました。\n件数: ") + QString::number(r.entries), kGreen);
+        ShowReport({report.ward, report.city, report.county, report.saitama});
     });
 }
 
@@ -307,6 +308,7 @@ void MainWindow::FinishZlogOpen(const ZlogOpenResult& r) {
     lblInfo_->clear();
     Frame2_->setTitle(U(u8" Rmks に全角が含まれていても Comment に転記する "));
     ShowToAdifOptions();
+    FocusConversion();
 }
 
 }  // namespace tw::gui

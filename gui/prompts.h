@@ -22,6 +22,9 @@ public:
                                                           const QString& filter) = 0;
     // A message box with one OK button.
     virtual void Message(QWidget* parent, Icon icon, const QString& title, const QString& text) = 0;
+    // A file to write, chosen in a save dialog starting at `suggested`, or nothing when cancelled.
+    virtual std::optional<std::filesystem::path> SaveFile(QWidget* parent, const QString& title, const QString& filter,
+                                                          const std::filesystem::path& suggested) = 0;
 };
 
 // The real dialogs (qt_prompts.cpp).
@@ -30,6 +33,8 @@ public:
     std::optional<std::filesystem::path> OpenFile(QWidget* parent, const QString& title,
                                                   const QString& filter) override;
     void Message(QWidget* parent, Icon icon, const QString& title, const QString& text) override;
+    std::optional<std::filesystem::path> SaveFile(QWidget* parent, const QString& title, const QString& filter,
+                                                  const std::filesystem::path& suggested) override;
 
     // "Desc|*.a;*.b" as a Qt name filter list.
     static QStringList ToQtFilters(const QString& filter);
@@ -55,6 +60,9 @@ public:
 
     std::optional<std::filesystem::path> OpenFile(QWidget*, const QString& title, const QString& filter) override;
     void Message(QWidget*, Icon icon, const QString& title, const QString& text) override;
+    // Answered from `files` as well; recorded in `dialogs`.
+    std::optional<std::filesystem::path> SaveFile(QWidget*, const QString& title, const QString& filter,
+                                                  const std::filesystem::path& suggested) override;
 
     std::deque<std::optional<std::filesystem::path>> files;
     std::vector<Dialog> dialogs;   // every file dialog shown, in order

@@ -41,4 +41,15 @@ void QtPrompts::Message(QWidget* parent, Icon icon, const QString& title, const 
     box.exec();
 }
 
+std::optional<std::filesystem::path> QtPrompts::SaveFile(QWidget* parent, const QString& title,
+                                                         const QString& filter,
+                                                         const std::filesystem::path& suggested) {
+    QFileDialog dlg(parent, title, PathToQ(suggested));
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setNameFilters(ToQtFilters(filter));
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
+    return PathFromQ(dlg.selectedFiles().front());
+}
+
 }  // namespace tw::gui

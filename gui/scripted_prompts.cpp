@@ -2,6 +2,11 @@
 
 namespace tw::gui {
 
+std::optional<std::filesystem::path> ScriptedPrompts::SaveFile(QWidget* parent, const QString& title,
+                                                               const QString& filter, const std::filesystem::path&) {
+    return OpenFile(parent, title, filter);
+}
+
 std::optional<std::filesystem::path> ScriptedPrompts::OpenFile(QWidget*, const QString& title,
                                                                const QString& filter) {
     dialogs.push_back({title, filter});

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyle>
 
 #include "app/ansi.h"
 #include "qt_text.h"
@@ -20,11 +21,14 @@ TableGrid::TableGrid(const QStringList& headers, const std::vector<int>& widthsT
     horizontalHeader()->setHighlightSections(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setTabKeyNavigation(false);
+    setTabKeyNavigation(true);
+    // A size at which the decimal point of a frequency stays a point.
+    setFont(JapaneseFont(10));
     for (int c = 0; c < columnCount() && c < static_cast<int>(widthsTwips.size()); ++c)
         setColumnWidth(c, TwipsToPxX(this, widthsTwips[static_cast<std::size_t>(c)]));
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
 
+    ShowCurrentMark(false);
     edit_ = new QLineEdit(viewport());
     edit_->setFrame(false);
     QPalette p = edit_->palette();
@@ -118,10 +122,24 @@ void TableGrid::CancelEdit() {
     setFocus();
 }
 
-void TableGrid::MoveNext() {
+bool TableGrid::MoveNext() {
     const int r = currentRow(), c = currentColumn();
     if (c + 1 < columnCount()) setCurrentCell(r, c + 1);
     else if (r + 1 < rowCount()) setCurrentCell(r + 1, 1);
+    else return false;
+    return true;
+}
+
+void TableGrid::ShowCurrentMark(bool on) {
+    QPalette p = palette();
+    const QPalette standard = style()->standardPalette();
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::Highlight, on ? standard.color(QPalette::Active, QPalette::Highlight)
+                                                  : standard.color(group, QPalette::Base));
+        p.setColor(group, QPalette::HighlightedText, on ? standard.color(QPalette::Active, QPalette::HighlightedText)
+                                                        : standard.color(group, QPalette::Text));
+    }
+    setPalette(p);
 }
 
 void TableGrid::MoveRow(int delta) {
@@ -143,12 +161,13 @@ void TableGrid::keyPressEvent(QKeyEvent* e) {
         BeginEdit(currentItem() ? currentItem()->text() : QString());
         return;
     case Qt::Key_Tab:
-        MoveNext();
+        if (!MoveNext()) e->ignore();  // the last cell: the focus goes on to the next control
         return;
     case Qt::Key_Backtab: {
         const int r = currentRow(), c = currentColumn();
         if (c >= 2) setCurrentCell(r, c - 1);
         else if (r >= 1) setCurrentCell(r - 1, columnCount() - 1);
+        else e->ignore();
         return;
     }
     case Qt::Key_Escape:
@@ -177,7 +196,14 @@ void TableGrid::mouseDoubleClickEvent(QMouseEvent* e) {
 
 void TableGrid::focusInEvent(QFocusEvent* e) {
     StoreEdit();
+    ShowCurrentMark(true);
     QTableWidget::focusInEvent(e);
+}
+
+void TableGrid::focusOutEvent(QFocusEvent* e) {
+    // The cell's own edit box keeps the mark: the grid is still the one in use.
+    if (!editing()) ShowCurrentMark(false);
+    QTableWidget::focusOutEvent(e);
 }
 
 bool TableGrid::eventFilter(QObject* o, QEvent* e) {

@@ -2,7 +2,9 @@
 // a printable key replaces the cell text, Enter / F2 / a double click edit the
 // current text; in the box Enter and Tab store and move to the next column
 // (wrapping to the next row), Esc cancels, Up and Down store and move a row.
-// Column 0 holds the fixed row numbers and is never edited.
+// In the grid Tab moves to the next column as well; from the last cell it
+// leaves the grid. Column 0 holds the fixed row numbers and is never edited.
+// Only the grid that has the focus marks its current cell.
 #pragma once
 
 #include <QLineEdit>
@@ -39,10 +41,13 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    void MoveNext();
+    // True when it moved (false at the last cell).
+    bool MoveNext();
+    void ShowCurrentMark(bool on);
     void MoveRow(int delta);
     QTableWidgetItem* ItemAt(int row, int column);
 

@@ -199,7 +199,10 @@ ConvCounts ConvertAdifToHamlogCsv(const L2hJob& job, const ConversionTables& tab
     StagingWriter stage(staging.path());
 
     const int timeMode = job.timeMode >= 0 && job.timeMode <= 3 ? job.timeMode : 0;  // no choice: as "変換なし"
-    progress.setMaximum(job.inCount + 4);
+    // One range for both passes, so the bar fills once: the records read,
+    // then the rows of the staging file.
+    const std::int64_t total = 2 * std::max<std::int64_t>(job.inCount, 0) + 2;
+    progress.setMaximum(total);
     progress.setValue(0);
 
     const AdifTableIndex index(tables);
@@ -320,15 +323,14 @@ ConvCounts ConvertAdifToHamlogCsv(const L2hJob& job, const ConversionTables& tab
     stage.Close();
 
     // Filter pass: rows without a date do not reach the output.
-    progress.setMaximum(counts.input + 1);
-    progress.setValue(0);
+    const std::int64_t firstPass = std::min(counts.input, total / 2);
     OutputFile out(job.output);
     {
         LineReader lines(staging.path());
         std::string line;
         std::int64_t n = 0;
         while (lines.Next(line)) {
-            progress.setValue(++n);
+            progress.setValue(std::min(firstPass + ++n, total));
             const std::string_view date = DateColumn(line);
             if (Trim(date).empty() || date == "//") {
                 report.Skip(n, msg::L2hRowWithoutDate());

@@ -201,5 +201,25 @@ const std::string& EditHelpText() {
                 u8"「 Ｅｎｔｅｒ 」 キーを押せば確定します。\r\n\r\n");
 }
 const std::string& ConversionFailed() { return sjis(u8"変換できませんでした: "); }
+const std::string& N1mmChooseTimeOptionWindow() {
+    return sjis(u8"Hamlog．csv への時刻変換を「ＪＡ局のみ ＪＳＴ　に変換する」「全てを ＪＳＴ　に変換する」"
+                u8"「全て ＵＴＣ のままにする」から選んでください");
+}
+const std::string& Check7Label() { return sjis(u8"/ を含むｺｰﾙ"); }
+std::string ReportDetails(long long entries) {
+    return sjis(u8"詳細 (") + std::to_string(entries) + sjis(u8" 件)");
+}
+const std::string& ReportTitle() { return sjis(u8"処理の詳細"); }
+const std::string& ReportCopy() { return sjis(u8"コピー"); }
+const std::string& ReportSaveText() { return sjis(u8"テキストで保存…"); }
+const std::string& ReportSaveFilter() { return sjis(u8"テキスト ﾌｧｲﾙ(*.txt)|*.txt"); }
+const std::string& ReportColumnFile() { return sjis(u8"ファイル"); }
+const std::string& ReportColumnRecord() { return sjis(u8"レコード番号"); }
+const std::string& ReportColumnKind() { return sjis(u8"種類"); }
+const std::string& ReportColumnReason() { return sjis(u8"理由"); }
+const std::string& ReportKindSkipped() { return sjis(u8"読み飛ばし"); }
+const std::string& ReportKindWarning() { return sjis(u8"警告"); }
+const std::string& ReportKindNote() { return sjis(u8"お知らせ"); }
+const std::string& ReportWholeFile() { return sjis(u8"全体"); }
 
 }  // namespace tw::msg

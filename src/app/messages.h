@@ -125,5 +125,21 @@ const std::string& SavedOverwrite();     // "上書き保存完了！"
 const std::string& EditHelpTitle();      // "　　編集方法の説明"
 const std::string& EditHelpText();       // the grid editing help, lines ended by CR LF
 const std::string& ConversionFailed();   // prefix of a failed conversion in the status label
+const std::string& N1mmChooseTimeOptionWindow();  // the window's prompt, naming its three captions
+const std::string& Check7Label();        // the short caption of the "/" call option
+// The report window: what a run skipped or changed, entry by entry.
+std::string ReportDetails(long long entries);  // "詳細 (N 件)"
+const std::string& ReportTitle();        // window caption
+const std::string& ReportCopy();         // "コピー"
+const std::string& ReportSaveText();     // "テキストで保存…"
+const std::string& ReportSaveFilter();   // file-dialog filter of the saved text
+const std::string& ReportColumnFile();   // "ファイル"
+const std::string& ReportColumnRecord(); // "レコード番号"
+const std::string& ReportColumnKind();   // "種類"
+const std::string& ReportColumnReason(); // "理由"
+const std::string& ReportKindSkipped();  // "読み飛ばし"
+const std::string& ReportKindWarning();  // "警告"
+const std::string& ReportKindNote();     // "お知らせ"
+const std::string& ReportWholeFile();    // record column of an entry about the whole file
 
 }  // namespace tw::msg

@@ -18,6 +18,8 @@ std::string ReadFileBytes(const std::filesystem::path& file);
 // Splits text into lines: CR LF, CR or LF end a line. A last line without an
 // end is a line; nothing after a final line end makes one.
 std::vector<std::string> SplitLines(std::string_view text);
+// The same lines as views into `text`.
+std::vector<std::string_view> SplitLineViews(std::string_view text);
 
 // Reads a file line by line with the same line rule, buffered.
 class LineReader {

@@ -394,13 +394,13 @@ void MainWindowTest::displayCommands() {
     QVERIFY(!w.viewer() || !w.viewer()->isVisible());
     p.Tool(u8"表示 i")->trigger();
     QVERIFY(w.viewer() && w.viewer()->isVisible());
-    QCOMPARE(w.viewer()->list()->count(), 3);
+    QCOMPARE(w.viewer()->count(), 3);
     QCOMPARE(w.viewer()->windowTitle(), tw::gui::PathToQ(p.File("log.csv")));
     // With the viewer open, another display command shows the file asked for.
     twtest::WriteBytes(p.File("log.adi"), "one\r\ntwo\r\n");
     p.Menu("mnuDisp_out")->trigger();
     QCOMPARE(w.viewer()->windowTitle(), tw::gui::PathToQ(p.File("log.adi")));
-    QCOMPARE(w.viewer()->list()->count(), 2);
+    QCOMPARE(w.viewer()->count(), 2);
 }
 
 void MainWindowTest::helpCommands() {
@@ -416,7 +416,7 @@ void MainWindowTest::helpCommands() {
     p.Menu("mnuHelp")->trigger();
     QVERIFY(w.viewer() && w.viewer()->isVisible());
     QVERIFY(w.isVisible());
-    QVERIFY(w.viewer()->list()->count() > 0);
+    QVERIFY(w.viewer()->count() > 0);
     w.viewer()->close();
     fs::remove(p.File("変換テーブルの説明.txt"));
     p.Menu("mnuHelp")->trigger();

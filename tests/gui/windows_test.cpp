@@ -141,23 +141,23 @@ void WindowsTest::viewerListsLinesAndFitsTheWidest() {
     v.show();
     twtest::WriteBytes(dir / "short.txt", twtest::S(u8"東京都 JA1ABC\r\nsecond\r\n"));
     v.Load(dir / "short.txt");
-    QCOMPARE(v.list()->count(), 2);  // no empty item after the last line end
-    QCOMPARE(v.list()->item(0)->text(), U(u8"東京都 JA1ABC"));
-    QCOMPARE(v.hs().range(), 0);
+    QCOMPARE(v.count(), 2);  // no empty item after the last line end
+    QCOMPARE(v.item(0), U(u8"東京都 JA1ABC"));
+    QCOMPARE(v.range(), 0);
     QApplication::processEvents();
     QCOMPARE(v.list()->horizontalScrollBar()->maximum(), 0);
     const std::string wide(400, 'W');
     twtest::WriteBytes(dir / "wide.txt", "a\r\n" + wide + "\r\nb");
     v.Load(dir / "wide.txt");
-    QCOMPARE(v.list()->count(), 3);
-    QCOMPARE(v.hs().range(), v.hs().widest());
-    QVERIFY(v.hs().widest() > v.list()->viewport()->width());
+    QCOMPARE(v.count(), 3);
+    QCOMPARE(v.range(), v.widest());
+    QVERIFY(v.widest() > v.list()->viewport()->width());
     QApplication::processEvents();
     QVERIFY(v.list()->horizontalScrollBar()->maximum() > 0);
     QCOMPARE(v.windowTitle(), tw::gui::PathToQ(dir / "wide.txt"));
     twtest::WriteBytes(dir / "empty.txt", "");
     v.Load(dir / "empty.txt");
-    QCOMPARE(v.list()->count(), 0);
+    QCOMPARE(v.count(), 0);
 }
 
 void WindowsTest::editorSavesExactBytes() {
