@@ -608,6 +608,11 @@ void MainWindow::FormLoad() {
     Check_[16]->setToolTip(U(u8"ＱＴＨ欄が空白で無ければ転記します"));
     // The keyboard starts on the first open command, with its focus frame shown.
     if (QWidget* first = firstOpenCommand()) first->setFocus(Qt::TabFocusReason);
+}
+
+void MainWindow::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    // The focus frame shows from the start, not only after the first Tab.
     setAttribute(Qt::WA_KeyboardFocusChange);
 }
 

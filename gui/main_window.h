@@ -89,6 +89,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     enum class Conv { H2L, Eqsl, L2H };

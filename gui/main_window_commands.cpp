@@ -222,7 +222,7 @@ void MainWindow::RunConversion(Conv kind) {
         toolbar_.value(U(u8"変換 L2H"))->setEnabled(true);
     }
     SetDisplayEnables();
-    if (focused && focused->isEnabled() && focused->focusPolicy() != Qt::NoFocus) focused->setFocus(Qt::OtherFocusReason);
+    if (focused && focused->isEnabled() && focused->focusPolicy() != Qt::NoFocus) focused->setFocus(Qt::TabFocusReason);
     busy_ = false;
 }
 

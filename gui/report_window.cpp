@@ -165,7 +165,9 @@ bool ReportWindow::SaveText() {
 ReportButton::ReportButton(Prompts& prompts, std::filesystem::path settingsFile, QWidget* parent)
     : QPushButton(parent), prompts_(prompts), settingsFile_(std::move(settingsFile)) {
     setObjectName(QStringLiteral("cmdReport"));
-    setText(Q(msg::ReportDetails(0)));
+    // As wide as the longest count it may show, so a new count never moves the form.
+    setText(Q(msg::ReportDetails(99999999)));
+    setMinimumWidth(sizeHint().width());
     QSizePolicy p = sizePolicy();
     p.setRetainSizeWhenHidden(true);
     setSizePolicy(p);

@@ -207,6 +207,7 @@ ConvCounts ConvertAdifToHamlogCsv(const L2hJob& job, const ConversionTables& tab
 
     const AdifTableIndex index(tables);
     ConvCounts counts;
+    std::int64_t stagedRows = 0;
     std::string text;
     AdifQso q;
     HamlogRecord row;
@@ -317,6 +318,7 @@ ConvCounts ConvertAdifToHamlogCsv(const L2hJob& job, const ConversionTables& tab
         FitWidth(row.Rmks2, "Rmks2", 54, rec, report);
 
         if (AppendHamlogCsvRow(stage.buffer(), row) > 0) report.Warn(rec, msg::L2hQuoteReplaced());
+        ++stagedRows;
         stage.MaybeFlush();
         progress.setValue(counts.input);
     }
@@ -324,13 +326,15 @@ ConvCounts ConvertAdifToHamlogCsv(const L2hJob& job, const ConversionTables& tab
 
     // Filter pass: rows without a date do not reach the output.
     const std::int64_t firstPass = std::min(counts.input, total / 2);
+    const std::int64_t staged = std::max<std::int64_t>(stagedRows, 1);
     OutputFile out(job.output);
     {
         LineReader lines(staging.path());
         std::string line;
         std::int64_t n = 0;
         while (lines.Next(line)) {
-            progress.setValue(std::min(firstPass + ++n, total));
+            ++n;
+            progress.setValue(std::min(firstPass + n * (total - firstPass) / staged, total));
             const std::string_view date = DateColumn(line);
             if (Trim(date).empty() || date == "//") {
                 report.Skip(n, msg::L2hRowWithoutDate());

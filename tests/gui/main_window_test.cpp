@@ -10,6 +10,7 @@
 #include "app/messages.h"
 #include "file_viewer.h"
 #include "gui_test_support.h"
+#include "report_window.h"
 #include "hamlog/hdb_builder.h"
 #include "main_window_rules.h"
 #include "table_grid.h"
@@ -332,10 +333,17 @@ void MainWindowTest::conversionFromTheButton() {
     QCOMPARE(p.Label("lblMsg")->text(), U(u8"処理終了"));
     QCOMPARE(p.Label("lblInfo")->text(), U(u8"変換数: 2 件"));
     QCOMPARE(p.ws->state.LastConv, std::int16_t(2));
-    // The skipped record is counted under the description and named in its tip.
-    QVERIFY2(p.Label("lblConv")->text().endsWith(U(u8"\n\n読み飛ばし: 1 件  警告: 0 件")),
-             qPrintable(p.Label("lblConv")->text()));
-    QVERIFY(p.Label("lblConv")->toolTip().contains(QStringLiteral("record 3")));
+    // The skipped record: the status line offers the details, the description stays as it was.
+    QVERIFY(!p.Label("lblConv")->text().contains(U(u8"読み飛ばし")));
+    QVERIFY(p.Label("lblConv")->toolTip().isEmpty());
+    auto* details = p.window->reportButton();
+    QVERIFY(details->isVisibleTo(p.window.get()));
+    QCOMPARE(details->text(), U(u8"詳細 (2 件)"));  // and the note on the shipped league master
+    tw::gui::ReportWindow* report = details->ShowWindow();
+    QCOMPARE(report->model().rowCount(), 2);
+    QCOMPARE(report->model().data(report->model().index(0, 1), Qt::DisplayRole).toString(), QStringLiteral("3"));
+    QCOMPARE(report->model().data(report->model().index(0, 2), Qt::DisplayRole).toString(), U(u8"読み飛ばし"));
+    QVERIFY(p.prompts.unexpected.empty());
 }
 
 void MainWindowTest::failedConversionIsShownInRed() {

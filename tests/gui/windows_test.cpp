@@ -6,9 +6,11 @@
 #include <QScrollBar>
 
 #include "adif_to_zlog_window.h"
+#include "app/messages.h"
 #include "csv_editor.h"
 #include "file_viewer.h"
 #include "gui_test_support.h"
+#include "report_window.h"
 #include "table_grid.h"
 
 using namespace guitest;
@@ -236,6 +238,11 @@ void WindowsTest::adifToZlogLoadAndConversion() {
     const std::size_t boxes = p.prompts.messages.size();
     z->menuItem(QStringLiteral("mnuHenkan"))->trigger();
     QCOMPARE(p.prompts.messages.size(), boxes + 1);
+    // It names the choices by their captions, not by settings keys.
+    const QString ask = p.prompts.messages.back().text;
+    QVERIFY2(!ask.contains(QStringLiteral("utc_jst_str")) && !ask.contains(QStringLiteral("ALL_UTC")), qPrintable(ask));
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(ask.contains(z->findChild<QRadioButton*>(QStringLiteral("Option2_%1").arg(i))->text()));
     QVERIFY(!fs::exists(p.File("contest.all")));
 
     z->findChild<QRadioButton*>(QStringLiteral("Option2_2"))->click();  // 全て ＵＴＣ のままにする
@@ -248,6 +255,15 @@ void WindowsTest::adifToZlogLoadAndConversion() {
     QVERIFY(all.find("123") != std::string::npos && all.find("456") != std::string::npos);
     QVERIFY(z->menuItem(QStringLiteral("mnuEdit"))->isEnabled());
     QVERIFY(z->menuItem(QStringLiteral("mnuDisp_out2"))->isEnabled());
+    QCOMPARE(z->progressBar()->value(), -1);  // reset after the run
+    // The run's report (here the note that the league master is the shipped
+    // seed) is offered in the report window.
+    QVERIFY(z->reportButton()->isVisibleTo(z));
+    tw::gui::ReportWindow* report = z->reportButton()->ShowWindow();
+    const int last = report->model().rowCount() - 1;
+    QVERIFY(last >= 0);
+    QCOMPARE(report->model().data(report->model().index(last, 3), Qt::DisplayRole).toString(),
+             tw::gui::Q(tw::msg::JarlSeedInUse()));
     // The edit menu opens the CSV output in the editor.
     z->menuItem(QStringLiteral("mnuCSV"))->trigger();
     QVERIFY(w.editor() && w.editor()->text()->toPlainText().contains(QStringLiteral("JA1ABC")));
