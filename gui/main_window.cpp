@@ -309,7 +309,6 @@ QWidget* MainWindow::BuildLeft() {
         h->addWidget(Check_[3]);
         h->addWidget(Check_[4]);
     }
-    v->addWidget(Frame1_);
     Frame3_ = MakeFrame(w, "Frame3", U(u8" 指定した Rmks のみ転記する "));
     {
         auto* h = new QHBoxLayout(Frame3_);
@@ -328,6 +327,12 @@ QWidget* MainWindow::BuildLeft() {
         h->addWidget(Check_[6]);
     }
     v->addWidget(Frame2_);
+    v->addLayout(BuildNameRow(w));
+    v->addStretch(1);
+    return w;
+}
+
+QLayout* MainWindow::BuildNameRow(QWidget* w) {
     auto* row = new QHBoxLayout();
     // Check7 has no caption of its own: a short one from its tool tip tells it from Check8.
     Check_[7] = MakeCheck(w, "Check7", Q(msg::Check7Label()), U(u8"/ を含むｺｰﾙは転記を変更する。"));
@@ -335,9 +340,7 @@ QWidget* MainWindow::BuildLeft() {
     row->addWidget(Check_[7]);
     row->addSpacing(style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing) * 2);
     row->addWidget(Check_[8], 1);
-    v->addLayout(row);
-    v->addStretch(1);
-    return w;
+    return row;
 }
 
 QWidget* MainWindow::BuildRight() {
@@ -405,6 +408,9 @@ QWidget* MainWindow::BuildRight() {
         });
     }
     v->addWidget(Frame6_);
+    // The H->L exclusions stand in this column, which has the room for them,
+    // so the form keeps its height with the style's own margins.
+    v->addWidget(Frame1_);
 
     Check_[13] = MakeCheck(w, "Check13", U(u8"起動時に JCC JCG の更新日付けを調査する。"),
                            U(u8"Web に接続可能ならば、起動時に JARL のＨＰの JCC,JCG ファイルの更新日を調べます。"));

@@ -99,6 +99,7 @@ private:
     void BuildToolbar();
     QWidget* BuildLeft();
     QWidget* BuildRight();
+    QLayout* BuildNameRow(QWidget* w);
     QWidget* BuildTables();
     void FormLoad();
     void Log(const char8_t* line);

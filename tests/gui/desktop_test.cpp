@@ -258,8 +258,11 @@ void DesktopTest::minimumSizeShowsEveryCaption() {
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.resize(w.minimumSizeHint());
     QApplication::processEvents();
+    // The form at its smallest still keeps to the window's largest size.
+    QVERIFY2(w.minimumSizeHint().height() <= w.maximumHeight() && w.minimumSizeHint().width() <= w.maximumWidth(),
+             qPrintable(QStringLiteral("%1x%2").arg(w.minimumSizeHint().width()).arg(w.minimumSizeHint().height())));
     QStringList clipped = ClippedCaptions(&w);
-    QVERIFY2(clipped.isEmpty(), qPrintable(QStringLiteral("dpi %1: ").arg(w.logicalDpiX()) + clipped.join('\n')));
+    QVERIFY2(clipped.isEmpty(), qPrintable(QStringLiteral("scale %1: ").arg(w.devicePixelRatioF()) + clipped.join('\n')));
     w.ShowAdifToZlog();
     QWidget* z = w.adifToZlog();
     z->resize(z->minimumSizeHint());
