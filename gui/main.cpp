@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRadioButton>
 #include <QTimer>
 #include <iostream>
 
@@ -19,6 +20,7 @@
 #include "file_viewer.h"
 #include "main_window.h"
 #include "prompts.h"
+#include "report_window.h"
 #include "qt_text.h"
 #include "table_grid.h"
 #include "translations.h"
@@ -36,6 +38,11 @@ bool Grab(QWidget* w, const QDir& dir, const QString& name) {
     return ok;
 }
 
+// The windows as a user meets them: the main window fresh, with the file
+// opened and converted, a grid cell in editing; the viewer and the editor on
+// that file; the ADIF-to-zLog window after converting the N1MM log, and the
+// report window with what that run reported. Files are opened by the path
+// given (a relative path stays relative in the captions).
 int Screenshots(Workspace& ws, const QString& folder, const QString& open, const QString& n1mm) {
     QDir dir(folder);
     if (!dir.mkpath(QStringLiteral("."))) {
@@ -46,7 +53,7 @@ int Screenshots(Workspace& ws, const QString& folder, const QString& open, const
     MainWindow w(ws, prompts, nullptr);
     bool ok = Grab(&w, dir, QStringLiteral("main_fresh.png"));
     if (!open.isEmpty()) {
-        prompts.QueueFile(PathFromQ(QFileInfo(open).absoluteFilePath()));
+        prompts.QueueFile(PathFromQ(open));
         const QString ext = QFileInfo(open).suffix().toLower();
         if (ext == QLatin1String("adi") || ext == QLatin1String("adif")) w.OpenAdif();
         else if (ext == QLatin1String("hdb")) w.OpenHamlogDb();
@@ -54,23 +61,31 @@ int Screenshots(Workspace& ws, const QString& folder, const QString& open, const
         else if (ext == QLatin1String("zlo") || ext == QLatin1String("zlox")) w.OpenZLogZlo();
         else w.OpenHamlogCsv();
         ok &= Grab(&w, dir, QStringLiteral("main_opened.png"));
+        if (ext == QLatin1String("adi") || ext == QLatin1String("adif")) w.ConvertL2H();
+        else w.ConvertH2L();
+        ok &= Grab(&w, dir, QStringLiteral("main_converted.png"));
     }
     w.bandGrid()->setFocus();
     w.bandGrid()->setCurrentCell(1, 2);
     w.bandGrid()->BeginEdit(w.bandGrid()->currentItem() ? w.bandGrid()->currentItem()->text() : QString());
     ok &= Grab(&w, dir, QStringLiteral("main_grid_editing.png"));
     w.bandGrid()->CancelEdit();
-    if (w.ShowFileInViewer(ws.File("変換テーブルの説明.txt"))) ok &= Grab(w.viewer(), dir, QStringLiteral("viewer.png"));
-    // The editor shows the opened sample (nothing is saved).
-    const std::filesystem::path edited =
-        open.isEmpty() ? ws.File("Band_tbl.ini") : PathFromQ(QFileInfo(open).absoluteFilePath());
-    if (CsvEditor* e = w.OpenEditor(edited)) ok &= Grab(e, dir, QStringLiteral("csv_editor.png"));
+    // The viewer and the editor show the opened file (nothing is saved).
+    const std::filesystem::path shown = open.isEmpty() ? ws.File("変換テーブルの説明.txt") : PathFromQ(open);
+    if (w.ShowFileInViewer(shown)) ok &= Grab(w.viewer(), dir, QStringLiteral("viewer.png"));
+    if (CsvEditor* e = w.OpenEditor(shown)) ok &= Grab(e, dir, QStringLiteral("csv_editor.png"));
     w.ShowAdifToZlog();
+    AdifToZlogWindow* z = w.adifToZlog();
     if (!n1mm.isEmpty()) {
-        prompts.QueueFile(PathFromQ(QFileInfo(n1mm).absoluteFilePath()));
-        w.adifToZlog()->OpenN1mmAdif();
+        prompts.QueueFile(PathFromQ(n1mm));
+        z->OpenN1mmAdif();
+        if (auto* ja = z->findChild<QRadioButton*>(QStringLiteral("Option2_0"))) ja->click();
+        if (auto* srx = z->findChild<QRadioButton*>(QStringLiteral("Option1_1"))) srx->click();
+        z->ConvertN1mmAdif();
     }
-    ok &= Grab(w.adifToZlog(), dir, QStringLiteral("adif_to_zlog.png"));
+    ok &= Grab(z, dir, QStringLiteral("adif_to_zlog.png"));
+    if (ReportButton* details = z->reportButton(); details->isVisibleTo(z))
+        ok &= Grab(details->ShowWindow(), dir, QStringLiteral("report.png"));
     return ok ? 0 : 1;
 }
 

@@ -30,6 +30,15 @@ QFont JapaneseFont(int pointSize) {
     return f;
 }
 
+QFont GridFont(int pointSize) {
+    QFont f = JapaneseFont(pointSize);
+    QStringList families = f.families();
+    families.prepend(QStringLiteral("Consolas"));
+    families.prepend(QStringLiteral("DejaVu Sans Mono"));
+    f.setFamilies(families);
+    return f;
+}
+
 void SetContentBelowLine1(QMainWindow* window, QWidget* content) {
     auto* central = new QWidget(window);
     auto* box = new QVBoxLayout(central);

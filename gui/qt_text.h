@@ -44,6 +44,9 @@ int TwipsToPxY(const QWidget* w, int twips);
 
 // The font with Japanese glyphs the windows use.
 QFont JapaneseFont(int pointSize = 9);
+// The font of the table grids: Latin letters and digits from a font whose
+// decimal point cannot pass for a comma ("0.136"), Japanese from JapaneseFont.
+QFont GridFont(int pointSize = 10);
 
 // The body of the viewer and the editor: the line control "Line1" under the
 // menu bar, then `content` filling the rest of the window.

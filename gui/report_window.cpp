@@ -50,7 +50,8 @@ QString ReportModel::Cell(const Row& r, int column) const {
 
 QVariant ReportModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= static_cast<int>(rows_.size())) return {};
-    if (role == Qt::DisplayRole) return Cell(rows_[static_cast<std::size_t>(index.row())], index.column());
+    if (role == Qt::DisplayRole || (role == Qt::ToolTipRole && index.column() == kReason))
+        return Cell(rows_[static_cast<std::size_t>(index.row())], index.column());
     if (role == Qt::TextAlignmentRole && index.column() == kRecord)
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     return {};

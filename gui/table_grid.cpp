@@ -23,7 +23,7 @@ TableGrid::TableGrid(const QStringList& headers, const std::vector<int>& widthsT
     setSelectionMode(QAbstractItemView::SingleSelection);
     setTabKeyNavigation(true);
     // A size at which the decimal point of a frequency stays a point.
-    setFont(JapaneseFont(10));
+    setFont(GridFont(10));
     for (int c = 0; c < columnCount() && c < static_cast<int>(widthsTwips.size()); ++c)
         setColumnWidth(c, TwipsToPxX(this, widthsTwips[static_cast<std::size_t>(c)]));
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);

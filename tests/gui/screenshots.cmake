@@ -11,7 +11,7 @@ execute_process(COMMAND "${EXE}" --home "${OUT}-home" --screenshot "${OUT}" --op
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "tarnwick --screenshot ended with ${rc}")
 endif()
-foreach(png main_fresh main_opened main_grid_editing viewer csv_editor adif_to_zlog)
+foreach(png main_fresh main_opened main_converted main_grid_editing viewer csv_editor adif_to_zlog report)
   if(NOT EXISTS "${OUT}/${png}.png")
     message(FATAL_ERROR "missing ${png}.png")
   endif()
