@@ -89,6 +89,7 @@ private slots:
     void exitNeedsAClickOrItsKey();
     void longReportLeavesTheFormStill();
     void reportWindowCopiesAndSaves();
+    void leagueBuildReportIsShown();
     void minimumSizeShowsEveryCaption();
     void viewerOpensA600kLineFileAtOnce();
     void onlyTheFocusedGridMarksItsCell();
@@ -245,6 +246,22 @@ void DesktopTest::reportWindowCopiesAndSaves() {
     // Clearing the counts takes the button away.
     w.ClearCounts();
     QVERIFY(!w.reportButton()->isVisibleTo(&w));
+}
+
+void DesktopTest::leagueBuildReportIsShown() {
+    Program p;
+    const fs::path lists = twtest::FixturePath("jarl/server/Japanese/A_Shiryo/A-2_jcc-jcg");
+    fs::copy_file(lists / "jcc-list.txt", p.File("JCC_DL.txt"));
+    fs::copy_file(lists / "jcg-list.txt", p.File("JCG_DL.txt"));
+    fs::copy_file(lists / "ku-list.txt", p.File("KU_DL.txt"), fs::copy_options::overwrite_existing);
+    auto& w = p.Open();
+    p.Menu("mnuMake_JCC_JCG")->trigger();
+    QVERIFY2(w.reportButton()->isVisibleTo(&w), qPrintable(p.Label("lblConv")->text()));
+    tw::gui::ReportWindow* r = w.reportButton()->ShowWindow();
+    // The ward list's lines that the build skipped, by line number and reason.
+    const QString text = r->model().Text();
+    QVERIFY2(text.contains(U(u8"KU_DL.txt\t9\t読み飛ばし\t番号のない見出しです\r\n")), qPrintable(text));
+    QVERIFY(p.prompts.unexpected.empty());
 }
 
 void DesktopTest::minimumSizeShowsEveryCaption() {
