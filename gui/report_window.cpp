@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/error.h"
 #include "app/messages.h"
@@ -65,6 +66,14 @@ QVariant ReportModel::headerData(int section, Qt::Orientation o, int role) const
     case kKind: return Q(msg::ReportColumnKind());
     default: return Q(msg::ReportColumnReason());
     }
+}
+
+std::filesystem::path ReportModel::SuggestedFile() const {
+    // Beside the file the report is about: "log.adi" gives "log_report.txt".
+    const std::filesystem::path about = reports_.empty() ? std::filesystem::path() : reports_.front().file();
+    std::filesystem::path name = about.stem();
+    name += "_report.txt";
+    return about.parent_path() / name;
 }
 
 QString ReportModel::RowText(int row) const {
@@ -130,23 +139,22 @@ void ReportWindow::SetReports(std::vector<ConvReport> reports) {
 }
 
 void ReportWindow::Copy() {
-    QStringList lines;
     const QModelIndexList rows = table_->selectionModel()->selectedRows();
     if (rows.isEmpty()) {
-        QString all = model_.Text();
-        QApplication::clipboard()->setText(all);
+        QApplication::clipboard()->setText(model_.Text());
         return;
     }
     std::vector<int> numbers;
     for (const QModelIndex& i : rows) numbers.push_back(i.row());
     std::sort(numbers.begin(), numbers.end());
-    for (int r : numbers) lines << model_.RowText(r);
-    QApplication::clipboard()->setText(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    QString text;
+    for (int r : numbers) text += model_.RowText(r) + QStringLiteral("\r\n");
+    QApplication::clipboard()->setText(text);
 }
 
 bool ReportWindow::SaveText() {
     const auto file = prompts_.SaveFile(this, Q(msg::ReportSaveText()), Q(msg::ReportSaveFilter()),
-                                        std::filesystem::path(u8"report.txt"));
+                                        model_.SuggestedFile());
     if (!file) return false;
     const QString text = model_.Text();
     try {

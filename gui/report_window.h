@@ -32,6 +32,8 @@ public:
     QString RowText(int row) const;
     // The header line and every row, each ended by CR LF.
     QString Text() const;
+    // Where the saved text goes by default.
+    std::filesystem::path SuggestedFile() const;
 
 private:
     struct Row {
