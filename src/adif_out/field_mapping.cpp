@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "adif_out/adif_enums.h"
 #include "adif_out/date_time.h"
 #include "app/ansi.h"
 #include "app/codec.h"
@@ -235,6 +236,7 @@ void WorkingValues::ResetDerived() {
                            &DxPrefix, &MasterName, &Route, &SentMark, &RcvdMark, &DateText, &TimeText})
         f->clear();
     DxMarkerSum = 0;
+    FreqBandOnly = false;
     out.Clear();
 }
 
@@ -337,6 +339,14 @@ void DeriveAdifBand(WorkingValues& w, const MappingTables& t) {
         }
     }
     w.out.Band = BandOfFrequency(w.rec.Freq);
+}
+
+void DropFreqOutsideBand(WorkingValues& w) {
+    w.FreqBandOnly = false;
+    if (w.out.BandFromMemo || w.out.Freq.empty() || !AdifBandEdges(w.out.Band)) return;
+    if (FreqInsideAdifBand(w.out.Freq, w.out.Band)) return;
+    w.out.Freq.clear();
+    w.FreqBandOnly = true;
 }
 
 std::string MapCsvModeToAdif(std::string_view mode, const MappingTables& t) {
@@ -614,6 +624,7 @@ MapOutcome MapWorkingValues(WorkingValues& w, RecordSource source, AdifLayout la
     w.out.TimeOn = w.TimeText;
     w.out.HisRst = w.rec.HisRST;
     w.out.Freq = FreqInMhz(w.rec.Freq);
+    DropFreqOutsideBand(w);
     if (!PrepareAdifDateTime(w.out, ctx.timeMode)) return MapOutcome::BadDateTime;
     return MapOutcome::Write;
 }
