@@ -71,9 +71,6 @@ void AssignUpper(std::string& out, std::string_view s) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
 }
 
-// UCase(Trim(s)) into `key`.
-void AssignUpperTrimmed(std::string& key, std::string_view s) { AssignUpper(key, TrimView(s)); }
-
 // JoinRemarks into `out`.
 void AssignJoinedRemarks(std::string& out, const WorkingValues& w) {
     out.assign(w.rec.Rmks1).append("  ").append(w.rec.Rmks2);
@@ -210,10 +207,7 @@ MappingTables PrepareMappingTables(const ConversionTables& t) {
         m.band[k].memoUpper = UCase(t.band[k][3]);
         m.band[k].placement = t.band[k][4];
     }
-    for (std::size_t k = 0; k < m.mode.size() && k < t.mode.size(); ++k) {
-        m.mode[k].adif = t.mode[k][1];
-        m.mode[k].csvUpper = UCase(t.mode[k][2]);
-    }
+    m.mode = ModeLookup(t, ModeLookup::Direction::CsvToAdif);
     return m;
 }
 
@@ -349,18 +343,7 @@ void DropFreqOutsideBand(WorkingValues& w) {
     w.FreqBandOnly = true;
 }
 
-std::string MapCsvModeToAdif(std::string_view mode, const MappingTables& t) {
-    std::string m(mode);
-    std::string key;
-    AssignUpperTrimmed(key, m);
-    for (const auto& row : t.mode) {
-        if (row.csvUpper == key) {
-            m = row.adif;
-            AssignUpperTrimmed(key, m);
-        }
-    }
-    return m;
-}
+std::string MapCsvModeToAdif(std::string_view mode, const MappingTables& t) { return t.mode.Map(mode); }
 
 std::string MapZlogMode(std::string_view mode) {
     if (mode == "STV" || mode == "SST") return "SSTV";

@@ -15,10 +15,10 @@
 
 #include "adif_out/adif_writer.h"
 #include "hamlog/hamlog_csv.h"
+#include "tables/conversion_tables.h"
 
 namespace tw {
 
-struct ConversionTables;
 struct RefTables;
 struct Settings;
 
@@ -43,11 +43,8 @@ struct MappingTables {
     struct Band {
         std::string adif, csvUpper, memoUpper, placement;
     };
-    struct Mode {
-        std::string adif, csvUpper;
-    };
     std::array<Band, 20> band;
-    std::array<Mode, 30> mode;
+    ModeLookup mode;  // HAMLOG Mode -> ADIF mode
 };
 MappingTables PrepareMappingTables(const ConversionTables& t);
 
