@@ -22,7 +22,17 @@ public:
                                                           const QString& filter) = 0;
     // A message box with one OK button.
     virtual void Message(QWidget* parent, Icon icon, const QString& title, const QString& text) = 0;
+    // A question with the buttons "はい" and "いいえ", "いいえ" the default;
+    // true for "はい".
+    virtual bool Ask(QWidget* parent, const QString& title, const QString& text) = 0;
 };
+
+// Asks before a conversion replaces `outputs` that already exist (a path
+// derived from the input can land on a file of the user's). True when none
+// exists or the user said "はい". An output equal to the input is not asked
+// about: the conversion refuses it.
+bool ConfirmReplaceOutputs(Prompts& prompts, QWidget* parent, const std::filesystem::path& input,
+                           const std::vector<std::filesystem::path>& outputs);
 
 // The real dialogs (qt_prompts.cpp).
 class QtPrompts final : public Prompts {
@@ -30,6 +40,7 @@ public:
     std::optional<std::filesystem::path> OpenFile(QWidget* parent, const QString& title,
                                                   const QString& filter) override;
     void Message(QWidget* parent, Icon icon, const QString& title, const QString& text) override;
+    bool Ask(QWidget* parent, const QString& title, const QString& text) override;
 
     // "Desc|*.a;*.b" as a Qt name filter list.
     static QStringList ToQtFilters(const QString& filter);
@@ -52,11 +63,17 @@ public:
 
     void QueueFile(std::filesystem::path p) { files.push_back(std::move(p)); }
     void QueueCancel() { files.push_back(std::nullopt); }
+    void QueueAnswer(bool yes) { answers.push_back(yes); }
 
     std::optional<std::filesystem::path> OpenFile(QWidget*, const QString& title, const QString& filter) override;
     void Message(QWidget*, Icon icon, const QString& title, const QString& text) override;
+    // A question nobody queued an answer for is recorded in `unexpected` and
+    // answered "いいえ".
+    bool Ask(QWidget*, const QString& title, const QString& text) override;
 
     std::deque<std::optional<std::filesystem::path>> files;
+    std::deque<bool> answers;
+    std::vector<Box> questions;    // every question asked, in order
     std::vector<Dialog> dialogs;   // every file dialog shown, in order
     std::vector<Box> messages;     // every message box shown, in order
     std::vector<QString> unexpected;

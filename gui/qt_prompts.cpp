@@ -3,6 +3,9 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include <QPushButton>
+
+#include "app/messages.h"
 #include "prompts.h"
 #include "qt_text.h"
 
@@ -39,6 +42,16 @@ void QtPrompts::Message(QWidget* parent, Icon icon, const QString& title, const 
     QMessageBox box(icon == Icon::Critical ? QMessageBox::Critical : QMessageBox::Information, title, text,
                     QMessageBox::Ok, parent);
     box.exec();
+}
+
+bool QtPrompts::Ask(QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    QPushButton* yes = box.addButton(Q(msg::Yes()), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(Q(msg::No()), QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
 }
 
 }  // namespace tw::gui

@@ -237,6 +237,8 @@ std::string OutputExistsQuestion(const std::string& path) {
 const std::string& OutputExistsKept() {
     return sjis(u8"出力ファイルが既にあるので変換しませんでした。ファイルはそのままです。");
 }
+const std::string& Yes() { return sjis(u8"はい"); }
+const std::string& No() { return sjis(u8"いいえ"); }
 const std::string& UsageOneInput() { return sjis(u8"入力ファイル INPUT を 1 つ指定してください"); }
 std::string UsageNeedsValue(const std::string& option) { return option + sjis(u8" には値が必要です"); }
 std::string UsageUnknownOption(const std::string& option) { return sjis(u8"知らないオプションです: ") + option; }

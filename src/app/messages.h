@@ -146,6 +146,8 @@ const std::string& ZlogFieldContest();       // "コンテスト名" (zlo header
 std::string OutputExistsRefused(const std::string& path);   // command line: derived output exists
 std::string OutputExistsQuestion(const std::string& path);  // window: replace the existing output?
 const std::string& OutputExistsKept();                       // window: the answer was no
+const std::string& Yes();                                    // "はい"
+const std::string& No();                                     // "いいえ"
 // Command-line usage errors (the command syntax in them stays English).
 const std::string& UsageOneInput();                       // one INPUT file is needed
 std::string UsageNeedsValue(const std::string& option);   // an option without its value
