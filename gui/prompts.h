@@ -27,10 +27,10 @@ public:
     virtual bool Ask(QWidget* parent, const QString& title, const QString& text) = 0;
 };
 
-// Asks before a conversion replaces `outputs` that already exist (a path
-// derived from the input can land on a file of the user's). True when none
-// exists or the user said "はい". An output equal to the input is not asked
-// about: the conversion refuses it.
+// Asks once before a conversion replaces `outputs` that already exist (a
+// path derived from the input can land on a file of the user's), naming
+// them. True when none exists or the user said "はい". An output equal to
+// the input is not asked about: the conversion refuses it.
 bool ConfirmReplaceOutputs(Prompts& prompts, QWidget* parent, const std::filesystem::path& input,
                            const std::vector<std::filesystem::path>& outputs);
 
