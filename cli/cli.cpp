@@ -22,6 +22,9 @@ std::vector<Command>& Registry() {
 
 bool IsOptionLike(const std::string& a) { return a.size() > 1 && a[0] == '-'; }
 
+// A name from the command line (UTF-8) inside a catalogue text (CP932).
+std::string FromArg(std::string_view utf8) { return tw::Utf8ToCp932(utf8); }
+
 class TerminalProgress final : public tw::Progress {
 public:
     explicit TerminalProgress(std::ostream& err) : err_(err) {}
@@ -69,7 +72,7 @@ std::optional<std::string> Args::TakeOption(std::string_view name) {
     for (std::size_t i = 0; i < args_.size(); ++i) {
         const std::string& a = args_[i];
         if (a == name) {
-            if (i + 1 >= args_.size()) throw UsageError{std::string(name) + " needs a value"};
+            if (i + 1 >= args_.size()) throw UsageError{tw::msg::UsageNeedsValue(std::string(name))};
             std::string v = args_[i + 1];
             args_.erase(args_.begin() + static_cast<std::ptrdiff_t>(i), args_.begin() + static_cast<std::ptrdiff_t>(i + 2));
             return v;
@@ -101,21 +104,41 @@ bool Args::TakeFlag(std::string_view name) {
 
 std::vector<std::string> Args::Positionals() const {
     for (const auto& a : args_)
-        if (IsOptionLike(a) && a != "-") throw UsageError{"unknown option: " + a};
+        if (IsOptionLike(a) && a != "-") throw UsageError{tw::msg::UsageUnknownOption(FromArg(a))};
     return args_;
 }
 
-void Context::Say(std::string_view cp932) const { out << tw::Cp932ToUtf8(cp932) << "\n"; }
-void Context::SayErr(std::string_view cp932) const { err << tw::Cp932ToUtf8(cp932) << "\n"; }
+std::string TerminalText(std::string_view cp932) {
+    const std::string utf8 = tw::Cp932ToUtf8(cp932);
+    std::string t;
+    t.reserve(utf8.size());
+    for (std::size_t k = 0; k < utf8.size(); ++k) {
+        if (utf8[k] != '\r') {
+            t.push_back(utf8[k]);
+        } else if (k + 1 >= utf8.size() || utf8[k + 1] != '\n') {
+            t.push_back('\n');
+        }
+    }
+    return t;
+}
+
+void Context::Say(std::string_view cp932) const { out << TerminalText(cp932) << "\n"; }
+void Context::SayErr(std::string_view cp932) const { err << TerminalText(cp932) << "\n"; }
+
+void Context::RefuseExistingOutput(const std::filesystem::path& output, bool named) {
+    if (named) return;
+    std::error_code ec;
+    if (std::filesystem::exists(output, ec)) throw tw::Error(tw::msg::OutputExistsRefused(tw::PathToCp932(output)));
+}
 
 void Context::ApplySetOverrides() { ApplySetOverrides(args.TakeAll("--set")); }
 
 void Context::ApplySetOverrides(const std::vector<std::string>& keyValues) {
     for (const auto& kv : keyValues) {
         const auto eq = kv.find('=');
-        if (eq == std::string::npos) throw UsageError{"--set needs KEY=VALUE: " + kv};
+        if (eq == std::string::npos) throw UsageError{tw::msg::UsageSetNeedsKeyValue(FromArg(kv))};
         const tw::SettingKey* key = tw::FindSettingKey(kv.substr(0, eq));
-        if (!key) throw UsageError{"unknown settings key: " + kv.substr(0, eq)};
+        if (!key) throw UsageError{tw::msg::UsageUnknownSettingsKey(FromArg(kv.substr(0, eq)))};
         tw::SetSettingValueText(ws.settings, *key, tw::Utf8ToCp932(kv.substr(eq + 1)));
     }
 }
@@ -124,7 +147,7 @@ void Context::PrintReport(const tw::ConvReport& report) const {
     // Standard error is unbuffered: gather the lines and write them in blocks.
     std::string block;
     for (const auto& e : report.entries()) {
-        block += tw::Cp932ToUtf8(report.Line(e));
+        block += TerminalText(report.Line(e));
         block += '\n';
         if (block.size() >= (1u << 20)) {
             err << block;
@@ -168,7 +191,7 @@ int Run(const std::vector<std::string>& argv, std::ostream& out, std::ostream& e
                 return kExitOk;
             }
             if (a == "--home") {
-                if (i + 1 >= args.size()) throw UsageError{"--home needs a folder"};
+                if (i + 1 >= args.size()) throw UsageError{tw::msg::UsageNeedsValue("--home")};
                 home = tw::PathFromUtf8(args[++i]);
                 continue;
             }
@@ -186,14 +209,14 @@ int Run(const std::vector<std::string>& argv, std::ostream& out, std::ostream& e
         const Command* cmd = nullptr;
         for (const auto& c : Registry())
             if (name == c.name) cmd = &c;
-        if (!cmd) throw UsageError{"unknown command: " + name};
+        if (!cmd) throw UsageError{tw::msg::UsageUnknownCommand(FromArg(name))};
 
         // The start-up sequence that applies without a window.
         tw::StartupOptions so;
         so.folder = home;
         tw::StartupResult st = tw::RunStartup(so);
         if (!st.ok()) {
-            err << tw::Cp932ToUtf8(st.missingMessage) << "\n";
+            err << TerminalText(st.missingMessage) << "\n";
             return kExitFailed;
         }
         tw::Workspace ws(st.folder);
@@ -202,15 +225,15 @@ int Run(const std::vector<std::string>& argv, std::ostream& out, std::ostream& e
         try {
             return cmd->run(ctx);
         } catch (const UsageError& u) {
-            err << "tarnwick-cli " << cmd->name << ": " << u.text << "\nusage: tarnwick-cli " << cmd->name << " "
-                << cmd->usage << "\n";
+            err << "tarnwick-cli " << cmd->name << ": " << TerminalText(u.text) << "\nusage: tarnwick-cli "
+                << cmd->name << " " << cmd->usage << "\n";
             return kExitUsage;
         }
     } catch (const UsageError& u) {
-        err << "tarnwick-cli: " << u.text << "\n(see tarnwick-cli --help)\n";
+        err << "tarnwick-cli: " << TerminalText(u.text) << "\n" << TerminalText(tw::msg::UsageSeeHelp()) << "\n";
         return kExitUsage;
     } catch (const tw::Error& e) {
-        err << tw::Cp932ToUtf8(e.Describe()) << "\n";
+        err << TerminalText(e.Describe()) << "\n";
         return kExitFailed;
     } catch (const std::exception& e) {
         err << "tarnwick-cli: " << e.what() << "\n";

@@ -46,8 +46,13 @@ private:
 };
 
 struct UsageError {
-    std::string text;  // UTF-8
+    std::string text;  // CP932, from the message catalogue
 };
+
+// CP932 text for the terminal: UTF-8, every line ended by "\n" (CR LF and CR
+// of the catalogue's texts become "\n"; a Windows console stream in text
+// mode turns it back into CR LF).
+std::string TerminalText(std::string_view cp932);
 
 struct Context {
     Context(tw::Workspace& w, Args a, std::ostream& o, std::ostream& e, bool inter)
@@ -74,6 +79,11 @@ struct Context {
     void PrintReport(const tw::ConvReport& report) const;
     // A progress display for long work (a bar on a terminal, nothing otherwise).
     tw::Progress& progress();
+    // Refuses to replace an existing output the user did not name: a path
+    // derived from the input can land on a file of the user's (L->H of
+    // log.adi on the log.csv that was exported earlier). `named` is true when
+    // -o gave the path or --overwrite was given. Throws tw::Error naming the file.
+    void RefuseExistingOutput(const std::filesystem::path& output, bool named);
 
 private:
     std::unique_ptr<tw::Progress> progress_;

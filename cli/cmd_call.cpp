@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/codec.h"
+#include "app/messages.h"
 #include "app/text_file.h"
 #include "cli.h"
 #include "refdata/callsign.h"
@@ -49,7 +50,7 @@ void PrintCall(LineOut& out, const tw::RefTables& ref, const std::string& callCp
 
 int RunCall(cli::Context& ctx) {
     const auto items = ctx.args.Positionals();
-    if (items.empty()) throw cli::UsageError{"call needs at least one callsign (or - for standard input)"};
+    if (items.empty()) throw cli::UsageError{tw::msg::UsageCallNeedsCallsign()};
     const tw::RefTables& ref = tw::GetRefTables(ctx.ws);
     LineOut out(ctx.out);
     for (const auto& item : items) {

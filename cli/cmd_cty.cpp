@@ -12,7 +12,7 @@ namespace {
 
 int RunCty(cli::Context& ctx) {
     const auto items = ctx.args.Positionals();
-    if (items.size() > 1) throw cli::UsageError{"cty takes at most one file"};
+    if (items.size() > 1) throw cli::UsageError{tw::msg::UsageCtyAtMostOne()};
     const std::filesystem::path input = items.empty() ? ctx.ws.File("cty.dat") : tw::PathFromUtf8(items[0]);
     const std::filesystem::path output = ctx.ws.File("dxcc_hl.dat");
     const tw::CtyImportResult r = tw::ImportCtyDat(input, output);

@@ -12,5 +12,5 @@ int RunEqsl(Context& ctx) { return RunHamlogToAdifCommand(ctx, tw::AdifLayout::E
 
 }  // namespace cli
 
-TW_CLI_COMMAND("eqsl", "[--type csv|hdb|z_all|z_zlo] [-o OUT] [--set KEY=VALUE ...] INPUT",
+TW_CLI_COMMAND("eqsl", "[--type csv|hdb|z_all|z_zlo] [-o OUT] [--overwrite] [--set KEY=VALUE ...] INPUT",
                "HAMLOG log (Hamlog.hdb or HAMLOG CSV) or zLog log (.all, .zlo, .zlox) to ADIF for the eQSL.cc upload", cli::RunEqsl);

@@ -20,17 +20,18 @@ namespace cli {
 int RunHamlogToAdifCommand(Context& ctx, tw::AdifLayout layout) {
     const auto type = ctx.args.TakeOption("--type");
     const auto out = ctx.args.TakeOption("-o");
+    const bool overwrite = ctx.args.TakeFlag("--overwrite");
     const auto sets = ctx.args.TakeAll("--set");
     const auto pos = ctx.args.Positionals();
-    if (pos.size() != 1) throw UsageError{"one INPUT file is needed"};
+    if (pos.size() != 1) throw UsageError{tw::msg::UsageOneInput()};
     const std::filesystem::path input = tw::PathFromUtf8(pos[0]);
 
     std::string inType = type ? *type : tw::HamlogInputTypeOf(input);
     if (inType.empty()) inType = tw::ZlogInputTypeOf(input);
     if (inType.empty())
-        throw UsageError{"cannot tell the input type from the file name; give --type csv|hdb|z_all|z_zlo"};
+        throw UsageError{tw::msg::UsageInputTypeUnknown()};
     const bool zlog = inType == "z_all" || inType == "z_zlo";
-    if (inType != "csv" && inType != "hdb" && !zlog) throw UsageError{"--type must be csv, hdb, z_all or z_zlo"};
+    if (inType != "csv" && inType != "hdb" && !zlog) throw UsageError{tw::msg::UsageMustBeOneOf("--type", "csv, hdb, z_all, z_zlo")};
 
     // What the window's open command does, then this run's settings.
     tw::InputOpenResult opened;
@@ -48,6 +49,7 @@ int RunHamlogToAdifCommand(Context& ctx, tw::AdifLayout layout) {
     }
     if (!opened.accepted) throw tw::Error(opened.message, input);
     if (out) ctx.ws.state.OutPath = tw::PathFromUtf8(*out);
+    ctx.RefuseExistingOutput(ctx.ws.state.OutPath, out || overwrite);
     ctx.ApplySetOverrides(sets);
 
     if (zlog) {
@@ -73,5 +75,5 @@ int RunH2l(Context& ctx) { return RunHamlogToAdifCommand(ctx, tw::AdifLayout::H2
 
 }  // namespace cli
 
-TW_CLI_COMMAND("h2l", "[--type csv|hdb|z_all|z_zlo] [-o OUT] [--set KEY=VALUE ...] INPUT",
+TW_CLI_COMMAND("h2l", "[--type csv|hdb|z_all|z_zlo] [-o OUT] [--overwrite] [--set KEY=VALUE ...] INPUT",
                "HAMLOG log (Hamlog.hdb or HAMLOG CSV) or zLog log (.all, .zlo, .zlox) to ADIF for Logger32", cli::RunH2l);

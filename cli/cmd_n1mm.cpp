@@ -18,15 +18,15 @@ namespace {
 int RunN1mm(cli::Context& ctx) {
     const auto base = ctx.args.TakeOption("-o");
     const auto rcvd = ctx.args.TakeOption("--rcvd");
+    const bool overwrite = ctx.args.TakeFlag("--overwrite");
     const auto sets = ctx.args.TakeAll("--set");
     const auto pos = ctx.args.Positionals();
-    if (pos.size() != 1) throw cli::UsageError{"one INPUT.adi file is needed"};
-    if (!rcvd)
-        throw cli::UsageError{"--rcvd is needed: the field that holds the received contest number "
-                              "(STX, SRX, APP_N1MM_EXCHANGE1, CQZ, ITUZ, STATE or COMMENT)"};
+    if (pos.size() != 1) throw cli::UsageError{tw::msg::UsageOneInput()};
+    if (!rcvd) throw cli::UsageError{tw::msg::UsageRcvdNeeded()};
     tw::RcvdSource source;
     if (!tw::ParseRcvdSource(*rcvd, source))
-        throw cli::UsageError{"--rcvd must be STX, SRX, APP_N1MM_EXCHANGE1, CQZ, ITUZ, STATE or COMMENT"};
+        throw cli::UsageError{
+            tw::msg::UsageMustBeOneOf("--rcvd", "STX, SRX, APP_N1MM_EXCHANGE1, CQZ, ITUZ, STATE, COMMENT")};
 
     ctx.ApplySetOverrides(sets);
 
@@ -43,6 +43,8 @@ int RunN1mm(cli::Context& ctx) {
     // The window refuses to guess the CSV time option; so does the command.
     const std::string& tz = job.utcJstStr;
     if (tz != "only_JA_JST" && tz != "ALL_JST" && tz != "ALL_UTC") throw tw::Error(tw::msg::N1mmChooseTimeOption());
+    for (const auto& output : {job.csvOut, job.allOut, job.zloOut})
+        ctx.RefuseExistingOutput(output, base.has_value() || overwrite);
 
     tw::ConvReport report(input);
     const tw::N1mmResult r = tw::ConvertN1mmAdif(job, tw::GetRefTables(ctx.ws), ctx.progress(), report);
@@ -67,7 +69,8 @@ int RunN1mm(cli::Context& ctx) {
 }  // namespace
 
 TW_CLI_COMMAND("n1mm",
-               "--rcvd STX|SRX|APP_N1MM_EXCHANGE1|CQZ|ITUZ|STATE|COMMENT [-o BASE] [--set KEY=VALUE ...] INPUT.adi",
+               "--rcvd STX|SRX|APP_N1MM_EXCHANGE1|CQZ|ITUZ|STATE|COMMENT [-o BASE] [--overwrite] [--set KEY=VALUE ...] "
+               "INPUT.adi",
                "N1MM ADIF to BASE.csv (HAMLOG), BASE.all and BASE.zlo (zLog); BASE is the input without its "
                "extension. The zlo file uses the mode list of zLog 2.8.5 and later (FT4 5, FT8 6, Other 7). "
                "Options from the settings keys of the ADIF to zLog window (utc_jst_str must be set)",

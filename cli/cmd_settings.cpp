@@ -28,7 +28,7 @@ int RunSettings(cli::Context& ctx) {
         const auto eq = item.find('=');
         const std::string name = item.substr(0, eq);
         const tw::SettingKey* key = tw::FindSettingKey(name);
-        if (!key) throw cli::UsageError{"unknown settings key: " + name};
+        if (!key) throw cli::UsageError{tw::msg::UsageUnknownSettingsKey(tw::Utf8ToCp932(name))};
         if (eq == std::string::npos) {
             ctx.out << key->key << "=" << tw::Cp932ToUtf8(tw::SettingValueText(s, *key)) << "\n";
         } else {

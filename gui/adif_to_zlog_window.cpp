@@ -407,6 +407,11 @@ void AdifToZlogWindow::ConvertN1mmAdif() {
     N1mmJob job = MakeN1mmJob(ws.settings, input_);
     job.rcvd = static_cast<RcvdSource>(rcvdSource_);
     job.parse.exchangeToCode = exchToCode_;
+    if (!ConfirmReplaceOutputs(main_.prompts(), this, job.input, {job.csvOut, job.allOut, job.zloOut})) {
+        Label4_->setText(Q(msg::OutputExistsKept()));
+        SetFore(Label4_, kRed);
+        return;
+    }
     running_ = true;
     menu_.value(QStringLiteral("mnuHenkan"))->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -547,6 +547,11 @@ void MainWindow::FormLoad() {
     Check_[14]->setChecked(s.Chk_14 == 1);
     Check_[15]->setChecked(s.Chk_15 == "1");
     Check_[16]->setChecked(s.Chk_16 == "1");
+    // A first start's file leaves Chk_16 empty; save it in the "0"/"1" form of every later save.
+    if (s.Chk_16 != "1" && s.Chk_16 != "0") {
+        ws_.settings.Chk_16 = "0";
+        Save();
+    }
     for (int n = 13; n <= 16; ++n)
         SetFore(Check_[static_cast<std::size_t>(n)], Check_[static_cast<std::size_t>(n)]->isChecked() ? kBlue : kBlack);
     if (s.Op_1 >= 0 && s.Op_1 < 4) {

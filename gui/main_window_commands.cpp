@@ -159,6 +159,10 @@ void MainWindow::RunConversion(Conv kind) {
     const bool toAdif = kind != Conv::L2H;
     QPushButton* button = kind == Conv::H2L ? cmdH2L_ : kind == Conv::Eqsl ? cmdeqsl_ : cmdL2H_;
     if (!button->isEnabled()) return;
+    if (!ConfirmReplaceOutputs(prompts_, this, ws_.state.InPath, {ws_.state.OutPath})) {
+        SetConvMessage(Q(msg::OutputExistsKept()), kRed);
+        return;
+    }
     busy_ = true;
     // Disabling the command moves the focus; it comes back where it was.
     const QPointer<QWidget> focused = focusWidget();

@@ -22,10 +22,23 @@ public:
                                                           const QString& filter) = 0;
     // A message box with one OK button.
     virtual void Message(QWidget* parent, Icon icon, const QString& title, const QString& text) = 0;
+<<<<<<< HEAD
     // A file to write, chosen in a save dialog starting at `suggested`, or nothing when cancelled.
     virtual std::optional<std::filesystem::path> SaveFile(QWidget* parent, const QString& title, const QString& filter,
                                                           const std::filesystem::path& suggested) = 0;
+=======
+    // A question with the buttons "はい" and "いいえ", "いいえ" the default;
+    // true for "はい".
+    virtual bool Ask(QWidget* parent, const QString& title, const QString& text) = 0;
+>>>>>>> outputs
 };
+
+// Asks once before a conversion replaces `outputs` that already exist (a
+// path derived from the input can land on a file of the user's), naming
+// them. True when none exists or the user said "はい". An output equal to
+// the input is not asked about: the conversion refuses it.
+bool ConfirmReplaceOutputs(Prompts& prompts, QWidget* parent, const std::filesystem::path& input,
+                           const std::vector<std::filesystem::path>& outputs);
 
 // The real dialogs (qt_prompts.cpp).
 class QtPrompts final : public Prompts {
@@ -33,8 +46,12 @@ public:
     std::optional<std::filesystem::path> OpenFile(QWidget* parent, const QString& title,
                                                   const QString& filter) override;
     void Message(QWidget* parent, Icon icon, const QString& title, const QString& text) override;
+<<<<<<< HEAD
     std::optional<std::filesystem::path> SaveFile(QWidget* parent, const QString& title, const QString& filter,
                                                   const std::filesystem::path& suggested) override;
+=======
+    bool Ask(QWidget* parent, const QString& title, const QString& text) override;
+>>>>>>> outputs
 
     // "Desc|*.a;*.b" as a Qt name filter list.
     static QStringList ToQtFilters(const QString& filter);
@@ -57,14 +74,23 @@ public:
 
     void QueueFile(std::filesystem::path p) { files.push_back(std::move(p)); }
     void QueueCancel() { files.push_back(std::nullopt); }
+    void QueueAnswer(bool yes) { answers.push_back(yes); }
 
     std::optional<std::filesystem::path> OpenFile(QWidget*, const QString& title, const QString& filter) override;
     void Message(QWidget*, Icon icon, const QString& title, const QString& text) override;
+<<<<<<< HEAD
     // Answered from `files` as well; recorded in `dialogs`.
     std::optional<std::filesystem::path> SaveFile(QWidget*, const QString& title, const QString& filter,
                                                   const std::filesystem::path& suggested) override;
+=======
+    // A question nobody queued an answer for is recorded in `unexpected` and
+    // answered "いいえ".
+    bool Ask(QWidget*, const QString& title, const QString& text) override;
+>>>>>>> outputs
 
     std::deque<std::optional<std::filesystem::path>> files;
+    std::deque<bool> answers;
+    std::vector<Box> questions;    // every question asked, in order
     std::vector<Dialog> dialogs;   // every file dialog shown, in order
     std::vector<Box> messages;     // every message box shown, in order
     std::vector<QString> unexpected;

@@ -3,6 +3,9 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include <QPushButton>
+
+#include "app/messages.h"
 #include "prompts.h"
 #include "qt_text.h"
 
@@ -41,6 +44,7 @@ void QtPrompts::Message(QWidget* parent, Icon icon, const QString& title, const 
     box.exec();
 }
 
+<<<<<<< HEAD
 std::optional<std::filesystem::path> QtPrompts::SaveFile(QWidget* parent, const QString& title,
                                                          const QString& filter,
                                                          const std::filesystem::path& suggested) {
@@ -50,6 +54,16 @@ std::optional<std::filesystem::path> QtPrompts::SaveFile(QWidget* parent, const 
     dlg.setNameFilters(ToQtFilters(filter));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
     return PathFromQ(dlg.selectedFiles().front());
+=======
+bool QtPrompts::Ask(QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    QPushButton* yes = box.addButton(Q(msg::Yes()), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(Q(msg::No()), QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+>>>>>>> outputs
 }
 
 }  // namespace tw::gui

@@ -23,4 +23,15 @@ void ScriptedPrompts::Message(QWidget*, Icon icon, const QString& title, const Q
     messages.push_back({icon, title, text});
 }
 
+bool ScriptedPrompts::Ask(QWidget*, const QString& title, const QString& text) {
+    questions.push_back({Icon::Information, title, text});
+    if (answers.empty()) {
+        unexpected.push_back(QStringLiteral("question: ") + text);
+        return false;
+    }
+    const bool yes = answers.front();
+    answers.pop_front();
+    return yes;
+}
+
 }  // namespace tw::gui

@@ -318,14 +318,14 @@ std::string BandOfFreq(std::string_view freqText) {
     return {};
 }
 
-AdifTableIndex::AdifTableIndex(const ConversionTables& tables) : tables_(&tables) {
+AdifTableIndex::AdifTableIndex(const ConversionTables& tables)
+    : tables_(&tables), mode_(tables, ModeLookup::Direction::AdifToCsv) {
     for (std::size_t r = 0; r < tables.band.size() && r < kBandLookupRows; ++r) {
         std::string key = UCase(tables.band[r][1]);
         bool seen = false;
         for (const auto& k : bandKeys_) seen = seen || k.first == key;
         if (!seen) bandKeys_.emplace_back(std::move(key), r);
     }
-    for (std::size_t r = 0; r < tables.mode.size() && r < kModeLookupRows; ++r) modeKeys_.push_back(UCase(tables.mode[r][1]));
 }
 
 const BandRow* AdifTableIndex::Band(std::string_view band) const {
@@ -335,16 +335,7 @@ const BandRow* AdifTableIndex::Band(std::string_view band) const {
     return nullptr;
 }
 
-std::string AdifTableIndex::Mode(std::string_view mode) const {
-    std::string current(mode);
-    std::string key = UpperTrim(current);
-    for (std::size_t r = 0; r < modeKeys_.size(); ++r)
-        if (modeKeys_[r] == key) {
-            current = tables_->mode[r][2];
-            key = UpperTrim(current);
-        }
-    return current;
-}
+std::string AdifTableIndex::Mode(std::string_view mode) const { return mode_.Map(mode); }
 
 void FreqFromBand(AdifQso& q, const ConversionTables& tables) { FreqFromBand(q, AdifTableIndex(tables)); }
 

@@ -25,9 +25,10 @@
 #include <string>
 #include <string_view>
 
+#include "tables/conversion_tables.h"
+
 namespace tw {
 
-struct ConversionTables;  // tables/conversion_tables.h
 
 // One ADIF QSO as read. Every field is CP932 text and starts empty for each
 // record (nothing is carried over from the record before).
@@ -100,11 +101,12 @@ public:
     const std::array<std::string, 5>* Band(std::string_view band) const;
     // MapModeByTable(tables, mode).
     std::string Mode(std::string_view mode) const;
+    const ModeLookup& modes() const { return mode_; }
 
 private:
     const ConversionTables* tables_;
     std::vector<std::pair<std::string, std::size_t>> bandKeys_;  // upper-cased ADIF band -> first row
-    std::vector<std::string> modeKeys_;                           // upper-cased ADIF mode per row
+    ModeLookup mode_;
 };
 
 // Parses one record text (CP932) into `q` (which is cleared first). Applies

@@ -288,7 +288,7 @@ ConvCounts ConvertAdifToHamlogCsv(const L2hJob& job, const ConversionTables& tab
         row.HisRST = q.RST_SENT;
         row.MyRST = q.RST_RCVD;
         row.Freq = q.FREQ;
-        row.Mode = q.MODE;
+        row.Mode = index.modes().MapForCsv(q.MODE);  // the reader's walk, again while over 3 bytes
         row.Code = code;
         row.GL = q.GRIDSQUARE;
 

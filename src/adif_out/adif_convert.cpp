@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <fstream>
+#include <utility>
+#include <vector>
+
+#include "adif_out/adif_enums.h"
 
 #include "app/ansi.h"
 #include "app/codec.h"
@@ -35,6 +39,37 @@ bool CsvIsUtf8(const std::filesystem::path& file, std::string_view encoding) {
     }
     return LooksLikeUtf8(head);
 }
+
+// What the run's summary says about values other programs refuse: records
+// whose frequency named only its band (counted once, not one by one), and
+// every distinct mode that is not an ADIF mode, with its count.
+class OutputValueSummary {
+public:
+    void Count(const WorkingValues& w) {
+        if (w.FreqBandOnly) ++bandOnly_;
+        if (w.out.Mode != lastMode_) {
+            lastMode_ = w.out.Mode;
+            lastKnown_ = IsAdifMode(lastMode_);
+        }
+        if (lastKnown_) return;
+        for (auto& [mode, n] : unknownModes_)
+            if (mode == lastMode_) {
+                ++n;
+                return;
+            }
+        unknownModes_.emplace_back(lastMode_, 1);
+    }
+    void Report(ConvReport& report) const {
+        if (bandOnly_) report.Note(msg::FreqBandOnlySummary(bandOnly_));
+        for (const auto& [mode, n] : unknownModes_) report.Note(msg::UnknownModeSummary(mode, n));
+    }
+
+private:
+    std::int64_t bandOnly_ = 0;
+    std::string lastMode_;
+    bool lastKnown_ = false;
+    std::vector<std::pair<std::string, long long>> unknownModes_;  // in the order first met
+};
 
 }  // namespace
 
@@ -162,6 +197,7 @@ ConvCounts ConvertRecordsToAdif(const AdifJob& job, QsoRecordSource& source, con
     const MapContext ctx{job.options, tables, ref, job.timeMode, &calls};
     ConvCounts counts;
     WorkingValues w;  // one set, emptied for every record
+    OutputValueSummary summary;
     std::int64_t recordNo = 0, processed = 0;
     while (source.Next(w.rec, w.CallOut, recordNo, report)) {
         ++counts.input;
@@ -172,6 +208,7 @@ ConvCounts ConvertRecordsToAdif(const AdifJob& job, QsoRecordSource& source, con
             else
                 AppendEqslRecord(buf, w.out);
             ++counts.converted;
+            summary.Count(w);
             break;
         case MapOutcome::BadDateTime:
             report.Skip(recordNo, msg::InvalidDateTime(w.rec.Date, w.rec.Time));
@@ -187,6 +224,7 @@ ConvCounts ConvertRecordsToAdif(const AdifJob& job, QsoRecordSource& source, con
     }
     out.Write(buf);
     out.Commit();
+    summary.Report(report);
     return counts;
 }
 

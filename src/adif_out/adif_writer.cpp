@@ -40,7 +40,9 @@ void AppendLineStart(std::string& out, const AdifOutRecord& r) {
     out.append(" <TIME_ON:4>").append(r.TimeOn);
     Field(out, " ", "MODE", r.Mode);
     Field(out, " ", "BAND", r.Band);
-    if (!r.BandFromMemo) Field(out, " ", "FREQ", TrimView(r.Freq));
+    // No FREQ at all rather than an empty one: a band-memo band, a band-only
+    // frequency left out by the mapping, or no frequency logged.
+    if (!r.BandFromMemo && !TrimmedEmpty(r.Freq)) Field(out, " ", "FREQ", TrimView(r.Freq));
     Field(out, " ", "RST_SENT", r.HisRst);
 }
 

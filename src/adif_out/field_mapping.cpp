@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "adif_out/adif_enums.h"
 #include "adif_out/date_time.h"
 #include "app/ansi.h"
 #include "app/codec.h"
@@ -69,9 +70,6 @@ void AssignUpper(std::string& out, std::string_view s) {
     for (char& c : out)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
 }
-
-// UCase(Trim(s)) into `key`.
-void AssignUpperTrimmed(std::string& key, std::string_view s) { AssignUpper(key, TrimView(s)); }
 
 // JoinRemarks into `out`.
 void AssignJoinedRemarks(std::string& out, const WorkingValues& w) {
@@ -209,10 +207,7 @@ MappingTables PrepareMappingTables(const ConversionTables& t) {
         m.band[k].memoUpper = UCase(t.band[k][3]);
         m.band[k].placement = t.band[k][4];
     }
-    for (std::size_t k = 0; k < m.mode.size() && k < t.mode.size(); ++k) {
-        m.mode[k].adif = t.mode[k][1];
-        m.mode[k].csvUpper = UCase(t.mode[k][2]);
-    }
+    m.mode = ModeLookup(t, ModeLookup::Direction::CsvToAdif);
     return m;
 }
 
@@ -235,6 +230,7 @@ void WorkingValues::ResetDerived() {
                            &DxPrefix, &MasterName, &Route, &SentMark, &RcvdMark, &DateText, &TimeText})
         f->clear();
     DxMarkerSum = 0;
+    FreqBandOnly = false;
     out.Clear();
 }
 
@@ -339,18 +335,15 @@ void DeriveAdifBand(WorkingValues& w, const MappingTables& t) {
     w.out.Band = BandOfFrequency(w.rec.Freq);
 }
 
-std::string MapCsvModeToAdif(std::string_view mode, const MappingTables& t) {
-    std::string m(mode);
-    std::string key;
-    AssignUpperTrimmed(key, m);
-    for (const auto& row : t.mode) {
-        if (row.csvUpper == key) {
-            m = row.adif;
-            AssignUpperTrimmed(key, m);
-        }
-    }
-    return m;
+void DropFreqOutsideBand(WorkingValues& w) {
+    w.FreqBandOnly = false;
+    if (w.out.BandFromMemo || w.out.Freq.empty() || !AdifBandEdges(w.out.Band)) return;
+    if (FreqInsideAdifBand(w.out.Freq, w.out.Band)) return;
+    w.out.Freq.clear();
+    w.FreqBandOnly = true;
 }
+
+std::string MapCsvModeToAdif(std::string_view mode, const MappingTables& t) { return t.mode.Map(mode); }
 
 std::string MapZlogMode(std::string_view mode) {
     if (mode == "STV" || mode == "SST") return "SSTV";
@@ -614,6 +607,7 @@ MapOutcome MapWorkingValues(WorkingValues& w, RecordSource source, AdifLayout la
     w.out.TimeOn = w.TimeText;
     w.out.HisRst = w.rec.HisRST;
     w.out.Freq = FreqInMhz(w.rec.Freq);
+    DropFreqOutsideBand(w);
     if (!PrepareAdifDateTime(w.out, ctx.timeMode)) return MapOutcome::BadDateTime;
     return MapOutcome::Write;
 }

@@ -15,10 +15,10 @@
 
 #include "adif_out/adif_writer.h"
 #include "hamlog/hamlog_csv.h"
+#include "tables/conversion_tables.h"
 
 namespace tw {
 
-struct ConversionTables;
 struct RefTables;
 struct Settings;
 
@@ -43,11 +43,8 @@ struct MappingTables {
     struct Band {
         std::string adif, csvUpper, memoUpper, placement;
     };
-    struct Mode {
-        std::string adif, csvUpper;
-    };
     std::array<Band, 20> band;
-    std::array<Mode, 30> mode;
+    ModeLookup mode;  // HAMLOG Mode -> ADIF mode
 };
 MappingTables PrepareMappingTables(const ConversionTables& t);
 
@@ -64,6 +61,7 @@ struct WorkingValues {
     std::string DxPrefix, MasterName;
     std::string Route, SentMark, RcvdMark;
     std::string DateText, TimeText;  // the date and time forms on their way to the writer
+    bool FreqBandOnly = false;  // Freq named only its band and lay outside its edges: no FREQ written
     AdifOutRecord out;
 
     // Empties every working value (before each record).
@@ -89,6 +87,11 @@ void DeriveAdifBand(WorkingValues& w, const MappingTables& t);
 std::string BandOfFrequency(std::string_view freq);
 // FREQ in MHz: a "G" (GHz) value is written in MHz ("10G" -> "10000").
 std::string FreqInMhz(std::string_view freq);
+// A FREQ outside the ADIF edges of the record's BAND ("10" on 30M, "1200" on
+// 23CM: texts that name a band, not a frequency) is left out, because strict
+// readers reject the record and the LoTW converter drops such a frequency;
+// BAND stays. Sets FreqBandOnly. A FREQ without a known ADIF band is kept.
+void DropFreqOutsideBand(WorkingValues& w);
 std::string MapCsvModeToAdif(std::string_view mode, const MappingTables& t);
 // The zLog loop's mode rule.
 std::string MapZlogMode(std::string_view mode);

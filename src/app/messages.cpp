@@ -222,4 +222,65 @@ const std::string& ReportKindWarning() { return sjis(u8"警告"); }
 const std::string& ReportKindNote() { return sjis(u8"お知らせ"); }
 const std::string& ReportWholeFile() { return sjis(u8"全体"); }
 
+// --- values other programs refuse, cuts, outputs that exist, command line ----------
+std::string FreqBandOnlySummary(long long count) {
+    return sjis(u8"周波数がバンドのみの記録: ") + std::to_string(count) + sjis(u8" 件");
+}
+std::string UnknownModeSummary(const std::string& mode, long long count) {
+    return sjis(u8"ADIF にないモード ") + mode + ": " + std::to_string(count) + sjis(u8" 件") +
+           sjis(u8"（そのまま書きました。モード表の CSV 欄に ") + mode +
+           sjis(u8" 、ADIF 欄に ADIF のモードを書いた行を加えると変換できます）");
+}
+std::string ZlogFieldCut(const char* file, const std::string& field, int width, const std::string& from,
+                         const std::string& to) {
+    return std::string(file) + sjis(u8" の ") + field + sjis(u8" を ") + std::to_string(width) +
+           sjis(u8" バイトに切り詰めました: ") + from + sjis(u8" → ") + to;
+}
+const std::string& ZlogFieldCallsign() { return sjis(u8"コールサイン"); }
+const std::string& ZlogFieldNrSent() { return sjis(u8"送信ナンバー"); }
+const std::string& ZlogFieldNrRcvd() { return sjis(u8"受信ナンバー"); }
+const std::string& ZlogFieldMulti() { return sjis(u8"マルチ"); }
+const std::string& ZlogFieldOperator() { return sjis(u8"オペレータ"); }
+const std::string& ZlogFieldMemo() { return sjis(u8"メモ"); }
+const std::string& ZlogFieldRst() { return sjis(u8"レポート"); }
+const std::string& ZlogFieldMode() { return sjis(u8"モード"); }
+const std::string& ZlogFieldPoints() { return sjis(u8"得点"); }
+const std::string& ZlogFieldStation() { return sjis(u8"局のコールサイン"); }
+const std::string& ZlogFieldContest() { return sjis(u8"コンテスト名"); }
+std::string OutputExistsRefused(const std::string& path) {
+    return sjis(u8"出力ファイルが既にあるので変換しません: ") + path +
+           sjis(u8"（置き換えるには -o で出力ファイルを指定するか --overwrite を付けてください）");
+}
+std::string OutputExistsQuestion(const std::string& path) {
+    return sjis(u8"出力ファイルが既にあります。") + "\r\n" + path + "\r\n" + sjis(u8"置き換えますか？");
+}
+const std::string& OutputExistsKept() {
+    return sjis(u8"出力ファイルが既にあるので変換しませんでした。ファイルはそのままです。");
+}
+const std::string& Yes() { return sjis(u8"はい"); }
+const std::string& No() { return sjis(u8"いいえ"); }
+const std::string& UsageOneInput() { return sjis(u8"入力ファイル INPUT を 1 つ指定してください"); }
+std::string UsageNeedsValue(const std::string& option) { return option + sjis(u8" には値が必要です"); }
+std::string UsageUnknownOption(const std::string& option) { return sjis(u8"知らないオプションです: ") + option; }
+std::string UsageUnknownCommand(const std::string& name) { return sjis(u8"知らないコマンドです: ") + name; }
+std::string UsageUnknownSettingsKey(const std::string& key) { return sjis(u8"設定にないキーです: ") + key; }
+std::string UsageSetNeedsKeyValue(const std::string& text) {
+    return sjis(u8"--set には KEY=VALUE の形で指定してください: ") + text;
+}
+std::string UsageMustBeOneOf(const std::string& option, const std::string& choices) {
+    return option + sjis(u8" には次のどれかを指定してください: ") + choices;
+}
+const std::string& UsageInputTypeUnknown() {
+    return sjis(u8"ファイル名から入力の種類が分かりません。--type csv|hdb|z_all|z_zlo で指定してください");
+}
+const std::string& UsageRcvdNeeded() {
+    return sjis(u8"--rcvd が必要です: 受信したコンテストナンバーの入った項目 "
+                u8"(STX, SRX, APP_N1MM_EXCHANGE1, CQZ, ITUZ, STATE, COMMENT のどれか)");
+}
+const std::string& UsageCtyAtMostOne() { return sjis(u8"cty に指定できるファイルは 1 つまでです"); }
+const std::string& UsageCallNeedsCallsign() {
+    return sjis(u8"call にはコールサインを 1 つ以上指定してください (標準入力からは -)");
+}
+const std::string& UsageSeeHelp() { return sjis(u8"(tarnwick-cli --help を参照)"); }
+
 }  // namespace tw::msg

@@ -142,4 +142,40 @@ const std::string& ReportKindWarning();  // "警告"
 const std::string& ReportKindNote();     // "お知らせ"
 const std::string& ReportWholeFile();    // record column of an entry about the whole file
 
+// --- values other programs refuse, cuts, outputs that exist, command line ----------
+std::string FreqBandOnlySummary(long long count);  // "周波数がバンドのみの記録: N 件"
+std::string UnknownModeSummary(const std::string& mode, long long count);  // a MODE ADIF does not know
+// A value cut to a fixed field of the zLog outputs ("zlo" or "ALL").
+std::string ZlogFieldCut(const char* file, const std::string& field, int width, const std::string& from,
+                         const std::string& to);
+const std::string& ZlogFieldCallsign();      // "コールサイン"
+const std::string& ZlogFieldNrSent();        // "送信ナンバー"
+const std::string& ZlogFieldNrRcvd();        // "受信ナンバー"
+const std::string& ZlogFieldMulti();         // "マルチ"
+const std::string& ZlogFieldOperator();      // "オペレータ"
+const std::string& ZlogFieldMemo();          // "メモ"
+const std::string& ZlogFieldRst();           // "レポート"
+const std::string& ZlogFieldMode();          // "モード"
+const std::string& ZlogFieldPoints();        // "得点"
+const std::string& ZlogFieldStation();       // "局のコールサイン" (zlo header)
+const std::string& ZlogFieldContest();       // "コンテスト名" (zlo header)
+std::string OutputExistsRefused(const std::string& path);   // command line: derived output exists
+std::string OutputExistsQuestion(const std::string& path);  // window: replace the existing output?
+const std::string& OutputExistsKept();                       // window: the answer was no
+const std::string& Yes();                                    // "はい"
+const std::string& No();                                     // "いいえ"
+// Command-line usage errors (the command syntax in them stays English).
+const std::string& UsageOneInput();                       // one INPUT file is needed
+std::string UsageNeedsValue(const std::string& option);   // an option without its value
+std::string UsageUnknownOption(const std::string& option);
+std::string UsageUnknownCommand(const std::string& name);
+std::string UsageUnknownSettingsKey(const std::string& key);
+std::string UsageSetNeedsKeyValue(const std::string& text);
+std::string UsageMustBeOneOf(const std::string& option, const std::string& choices);
+const std::string& UsageInputTypeUnknown();               // h2l/eqsl: give --type
+const std::string& UsageRcvdNeeded();                     // n1mm without --rcvd
+const std::string& UsageCtyAtMostOne();
+const std::string& UsageCallNeedsCallsign();
+const std::string& UsageSeeHelp();                        // "(tarnwick-cli --help を参照)"
+
 }  // namespace tw::msg

@@ -1,5 +1,6 @@
 #include "app/program_folder.h"
 
+#include <algorithm>
 #include <system_error>
 #include <vector>
 
@@ -19,11 +20,23 @@ bool HoldsDataFiles(const fs::path& folder) {
     return false;
 }
 
+// True when `folder` is `tree` or lies inside it.
+bool IsInside(const fs::path& folder, const fs::path& tree) {
+    std::error_code ec;
+    const fs::path f = fs::weakly_canonical(folder, ec), t = fs::weakly_canonical(tree, ec);
+    const auto [ti, fi] = std::mismatch(t.begin(), t.end(), f.begin(), f.end());
+    return !t.empty() && ti == t.end();
+}
+
 }  // namespace
 
 std::vector<fs::path> InstalledDataFolders() {
     std::vector<fs::path> out;
     const fs::path exe = ExecutableFolder();
+#if defined(TARNWICK_BUILD_TREE) && defined(TARNWICK_SOURCE_DATADIR)
+    if (!exe.empty() && IsInside(exe, PathFromUtf8(TARNWICK_BUILD_TREE)))
+        out.push_back(PathFromUtf8(TARNWICK_SOURCE_DATADIR));  // run from the build tree
+#endif
     if (!exe.empty()) out.push_back(exe.parent_path() / "share" / "tarnwick");  // relocated install
     out.emplace_back(TARNWICK_INSTALL_DATADIR);
     return out;

@@ -100,11 +100,39 @@ const BandRow* LookupBandTable(const ConversionTables& t, std::string_view band)
     return nullptr;
 }
 
-std::string MapModeByTable(const ConversionTables& t, std::string_view mode) {
-    std::string current(mode);
+ModeLookup::ModeLookup(const ConversionTables& t, Direction d) {
+    const std::size_t from = d == Direction::AdifToCsv ? 1 : 2;
+    const std::size_t to = d == Direction::AdifToCsv ? 2 : 1;
     for (std::size_t r = 0; r < t.mode.size() && r < kModeLookupRows; ++r)
-        if (UCase(t.mode[r][1]) == UCase(Trim(current))) current = t.mode[r][2];
+        rows_.push_back({UCase(t.mode[r][from]), t.mode[r][to]});
+}
+
+std::string ModeLookup::Map(std::string_view mode) const {
+    std::string current(mode);
+    if (rows_.empty()) return current;
+    std::string key = UCase(Trim(current));
+    for (const Row& row : rows_) {
+        if (row.keyUpper != key) continue;
+        current = row.result;
+        key = UCase(Trim(current));
+    }
     return current;
+}
+
+std::string ModeLookup::MapForCsv(std::string_view mode) const {
+    std::string current(mode);
+    // Each walk that changes the mode uses at least one row, so a table of
+    // rows that map modes round in a circle stops after as many walks.
+    for (std::size_t walk = 0; walk <= rows_.size() && AnsiLenB(current) > 3; ++walk) {
+        std::string next = Map(current);
+        if (next == current) break;
+        current = std::move(next);
+    }
+    return current;
+}
+
+std::string MapModeByTable(const ConversionTables& t, std::string_view mode) {
+    return ModeLookup(t, ModeLookup::Direction::AdifToCsv).Map(mode);
 }
 
 void LoadConversionTables(Workspace& ws) {

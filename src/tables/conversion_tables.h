@@ -49,8 +49,32 @@ void SaveModeTable(const std::filesystem::path& file, const std::vector<ModeRow>
 // trimmed) among the first 20 rows.
 const BandRow* LookupBandTable(const ConversionTables& t, std::string_view band);
 
-// Maps a mode through the mode table: every row (of the first 30) whose ADIF
-// column equals the current mode replaces it, so rows chain (USB -> SSB -> PH).
+// The mode table prepared for one direction of lookups (the first 30 rows,
+// the looked-up column upper-cased once). Both directions walk the rows the
+// same way: every row whose key equals the upper-cased, trimmed current mode
+// replaces it, and the walk goes on with the new mode, so rows chain
+// (USB -> SSB -> PH).
+class ModeLookup {
+public:
+    enum class Direction { AdifToCsv, CsvToAdif };
+    ModeLookup() = default;
+    ModeLookup(const ConversionTables& t, Direction d);
+    // One walk of the rows.
+    std::string Map(std::string_view mode) const;
+    // The L->H form: a result longer than 3 bytes is looked up again (a
+    // user's rows PSK31 -> PSK and BPSK31 -> PSK31 give PSK for BPSK31),
+    // until it fits or stops changing; a mode of 3 bytes or fewer is never
+    // looked up.
+    std::string MapForCsv(std::string_view mode) const;
+
+private:
+    struct Row {
+        std::string keyUpper, result;
+    };
+    std::vector<Row> rows_;
+};
+
+// Maps a mode from the ADIF column to the HAMLOG column: ModeLookup::Map.
 std::string MapModeByTable(const ConversionTables& t, std::string_view mode);
 
 // The tables of a workspace, loaded from its folder on first use.

@@ -122,6 +122,47 @@ void AppendRemark(HamlogRecord& rec, const std::string& which, const std::string
     rec.Rmks2 = Trim(rec.Rmks2);
 }
 
+// Reports a value that a fixed field of a zLog output cuts (each cut once
+// per record and field, as the CSV columns report theirs). `stored` is the
+// value as the writer takes it.
+void ReportCut(ConvReport& report, std::int64_t recNo, const char* file, const std::string& field,
+               std::string_view stored, std::size_t width) {
+    if (stored.size() <= width) return;
+    report.Warn(recNo, msg::ZlogFieldCut(file, field, static_cast<int>(width), std::string(stored),
+                                         LeftBytesWhole(stored, width)));
+}
+
+// The cuts of the ALL line's fixed columns (FormatZLogAllLine cuts them to
+// these byte widths).
+void ReportAllLineCuts(ConvReport& report, std::int64_t recNo, const ZLogAllQso& line) {
+    const struct {
+        const std::string& value;
+        const std::string& field;
+        std::size_t width;
+    } columns[] = {
+        {line.call, msg::ZlogFieldCallsign(), 13}, {line.rstSent, msg::ZlogFieldRst(), 4},
+        {line.nrSent, msg::ZlogFieldNrSent(), 8},  {line.rstRcvd, msg::ZlogFieldRst(), 4},
+        {line.nrRcvd, msg::ZlogFieldNrRcvd(), 8},  {line.mode, msg::ZlogFieldMode(), 5},
+        {line.points, msg::ZlogFieldPoints(), 3},
+    };
+    for (const auto& c : columns) ReportCut(report, recNo, "ALL", c.field, c.value, c.width);
+}
+
+// The cuts of the zlo record's short strings (BuildZloRecord stores the
+// trimmed texts, the operator as it is).
+void ReportZloCuts(ConvReport& report, std::int64_t recNo, const ZloQso& z) {
+    const struct {
+        std::string value;
+        const std::string& field;
+        std::size_t width;
+    } fields[] = {
+        {Trim(z.call), msg::ZlogFieldCallsign(), 12}, {Trim(z.nrSent), msg::ZlogFieldNrSent(), 8},
+        {Trim(z.nrRcvd), msg::ZlogFieldNrRcvd(), 9},  {Trim(z.multi1), msg::ZlogFieldMulti(), 30},
+        {z.op, msg::ZlogFieldOperator(), 14},         {Trim(z.memo), msg::ZlogFieldMemo(), 64},
+    };
+    for (const auto& f : fields) ReportCut(report, recNo, "zlo", f.field, f.value, f.width);
+}
+
 std::string HeaderContestName(const std::filesystem::path& file, AdifEncoding encoding) {
     LineReader reader(file);
     std::string line;
@@ -263,7 +304,12 @@ N1mmResult ConvertN1mmAdif(const N1mmJob& job, const RefTables& ref, Progress& p
 
     OutputFile csv(job.csvOut), all(job.allOut), zlo(job.zloOut);
     all.WriteLine(FormatZLogAllHeader(job.allJst));
+    // The header takes the station callsign and the contest name of the first
+    // records that carry them (ScanN1mmAdif), the only header values zLog and
+    // other readers use besides the zone word.
     WriteZloHeader(zlo, scan.stationCall, result.contestName, job.allJst ? kZloZoneJst : kZloZoneUtc);
+    ReportCut(report, 0, "zlo", msg::ZlogFieldStation(), Trim(scan.stationCall), 12);
+    ReportCut(report, 0, "zlo", msg::ZlogFieldContest(), Trim(result.contestName), 64);
 
     AdifRecordReader reader(job.input, scan.encoding);  // the encoding the scan settled
     N1mmQso q;
@@ -372,6 +418,7 @@ N1mmResult ConvertN1mmAdif(const N1mmJob& job, const RefTables& ref, Progress& p
         line.radioNr = a.APP_N1MM_RADIO_NR;
         line.comment = a.COMMENT;
         FormatZLogAllLine(line, job.allJst, written);
+        ReportAllLineCuts(report, recNo, line);
         all.WriteLine(written.text);
         ++result.counts.converted;
 
@@ -408,6 +455,7 @@ N1mmResult ConvertN1mmAdif(const N1mmJob& job, const RefTables& ref, Progress& p
                 report.Warn(recNo, msg::ZloTxStoredZero());
             }
         }
+        ReportZloCuts(report, recNo, z);
         WriteZloRecord(zlo, z);
         ++result.zloRecords;
     }

@@ -47,6 +47,11 @@ void PutU16(std::string& r, std::size_t off, std::uint16_t v) {
 void PutU32(std::string& r, std::size_t off, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) r[off + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
+// A short string: the length byte, then the text cut to `cap` bytes at a
+// character boundary. The bytes after the text stay zero, as zLog writes its
+// records (it zero-fills a record before assigning the fields), not spaces:
+// a reader that takes the whole field instead of the length then still sees
+// no stray text.
 void PutShortString(std::string& r, std::size_t off, std::size_t cap, std::string_view text) {
     const std::string t = LeftBytesWhole(text, cap);
     r[off] = static_cast<char>(t.size());
@@ -109,6 +114,9 @@ std::string ZloModeText(std::uint8_t code, bool newList) {
     }
 }
 
+// The header of a converted log holds one station callsign and one contest
+// name for the whole file; the N1MM conversion takes them from the first
+// records that carry them.
 std::string BuildZloHeader(std::string_view stationCall, std::string_view contestName, std::int16_t zoneWord) {
     std::string r(kZloRecordSize, '\0');
     PutShortString(r, 8, 12, Trim(stationCall));

@@ -124,10 +124,9 @@ std::optional<std::string> KhzTextToMHz(std::string_view khz) {
     while (whole.size() > 1 && whole[0] == '0') whole.erase(0, 1);
     if (whole.empty()) whole = "0";
     while (whole.size() < 4) whole.insert(0, "0");
-    std::string mhz = whole.substr(0, whole.size() - 3);
-    std::string frac = whole.substr(whole.size() - 3);
-    while (!frac.empty() && frac.back() == '0') frac.pop_back();
-    return frac.empty() ? mhz : mhz + "." + frac;
+    // Always three decimals, whole kHz: the form the HAMLOG side gives a
+    // frequency read from a zLog log ("7.000", "144.100").
+    return whole.substr(0, whole.size() - 3) + "." + whole.substr(whole.size() - 3);
 }
 
 std::string FreqFromMemo(std::string_view memo, std::string_view bandText) {

@@ -22,9 +22,10 @@ std::string BandFromFrequency(std::string_view freqMHz, std::string_view bandNam
 std::string FreqToKhzText(std::string_view freqMHz);
 
 // The frequency in MHz taken from a zLog memo: the first parenthesised kHz
-// number, with or without decimals ("(7012)", "(7012.3)" -> "7.012",
-// "(144100)" -> "144.1"). "(0)" means: take the band text. A memo whose
-// parentheses hold no number also gives the band text.
+// number, with or without decimals, as KhzTextToMHz gives it ("(7012)",
+// "(7012.3)" -> "7.012", "(7000)" -> "7.000", "(144100)" -> "144.100").
+// "(0)" means: take the band text. A memo whose parentheses hold no number
+// also gives the band text.
 std::string FreqFromMemo(std::string_view memo, std::string_view bandText);
 
 // A MHz frequency text for a band text ("1.9", "14", "10G" -> "10000").
@@ -34,8 +35,10 @@ std::string FreqFromBandText(std::string_view bandText);
 std::optional<int> ZloBandCode(std::string_view bandText);
 std::string ZloBandText(int code);
 
-// MHz text of a kHz number text ("7012.3" -> "7.012", "1294000" -> "1294"):
-// whole kHz, trailing zeros dropped. Nothing when the text is not a number.
+// MHz text of a kHz number text, whole kHz with three decimals ("7012.3" ->
+// "7.012", "50150" -> "50.150", "1294000" -> "1294.000"). Every zLog reader
+// (memo and ZLOX frequency field) goes through it. Nothing when the text is
+// not a number.
 std::optional<std::string> KhzTextToMHz(std::string_view khz);
 
 }  // namespace tw

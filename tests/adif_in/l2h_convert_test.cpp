@@ -171,6 +171,28 @@ TEST(L2hRun, AFailedRunKeepsThePreviousOutput) {
     EXPECT_EQ(twtest::ReadBytes(dir / "a.csv"), "old output\r\n");
 }
 
+TEST(L2hRun, ModeResultsOverThreeBytesAreLookedUpAgain) {
+    twtest::TempDir dir;
+    MakeHome(dir / "home");
+    twtest::WriteBytes(dir / "a.adi", "<CALL:5>W1AAA<QSO_DATE:8>20240101<TIME_ON:4>0000<MODE:6>BPSK31<EOR>\r\n"
+                                      "<CALL:5>W1AAB<QSO_DATE:8>20240101<TIME_ON:4>0001<MODE:5>JT65B<EOR>\r\n");
+    tw::Workspace ws(dir / "home");
+    tw::OpenAdif(ws, dir / "a.adi");
+    auto tables = std::make_shared<tw::ConversionTables>();
+    tables->mode = {{"1", "PSK31", "PSK"}, {"2", "BPSK31", "PSK31"}};
+    ws.tables = tables;
+    tw::ConvReport report(dir / "a.adi");
+    tw::NoProgress progress;
+    tw::RunL2h(ws, progress, report);
+    const std::string csv = twtest::ReadBytes(dir / "a.csv");
+    EXPECT_NE(csv.find("\"PSK\""), std::string::npos) << csv;
+    EXPECT_EQ(csv.find("PSK3"), std::string::npos) << csv;
+    // A mode over 4 bytes with no row is still cut to the column and reported.
+    ASSERT_EQ(report.entries().size(), 1u);
+    EXPECT_EQ(report.entries()[0].record, 2);
+    EXPECT_EQ(report.entries()[0].reason, tw::msg::L2hFieldCut("Mode", 4));
+}
+
 TEST(L2hRemarks, JoinRulesAndPlacements) {
     tw::AdifQso q;
     q.QSL_VIA = "@JA1ZZZ";

@@ -7,6 +7,7 @@
 
 #include "adif_out/adif_convert.h"
 #include "adif_out/adif_dispatch.h"
+#include "adif_out/adif_enums.h"
 #include "adif_out/fixture_tables.h"
 #include "app/error.h"
 #include "app/messages.h"
@@ -201,12 +202,13 @@ TEST(ConversionGolden, EqslDifferencesBetweenDatabaseAndCsv) {
     EXPECT_EQ(Convert(LogCsv(), AdifLayout::Eqsl, edit).adif, Golden("eqsl_check7.adi"));
 }
 
-TEST(ConversionGolden, LengthsReadBackWithJapaneseText) {
-    // A reader that takes each value by the length of its tag.
-    const std::string adif = Convert(LogCsv(), AdifLayout::H2l, AllOptions).adif;
+// A strict reader that takes each value by the length of its tag and wants a
+// separator right after it.
+std::vector<std::map<std::string, std::string>> ReadByLengths(const std::string& adif) {
     std::vector<std::map<std::string, std::string>> records(1);
     std::size_t p = adif.find("<EOH>");
-    ASSERT_NE(p, std::string::npos);
+    EXPECT_NE(p, std::string::npos);
+    if (p == std::string::npos) return {};
     p += 5;
     while ((p = adif.find('<', p)) != std::string::npos) {
         const std::size_t close = adif.find('>', p);
@@ -220,9 +222,14 @@ TEST(ConversionGolden, LengthsReadBackWithJapaneseText) {
         const std::size_t len = std::stoul(tag.substr(c1 + 1));
         records.back()[tag.substr(0, c1)] = adif.substr(p, len);
         p += len;
-        ASSERT_TRUE(p == adif.size() || adif[p] == ' ' || adif[p] == '<' || adif[p] == '\r') << tag;
+        EXPECT_TRUE(p == adif.size() || adif[p] == ' ' || adif[p] == '<' || adif[p] == '\r') << tag;
     }
     records.pop_back();
+    return records;
+}
+
+TEST(ConversionGolden, LengthsReadBackWithJapaneseText) {
+    auto records = ReadByLengths(Convert(LogCsv(), AdifLayout::H2l, AllOptions).adif);
     ASSERT_EQ(records.size(), 9u);
     EXPECT_EQ(records[0]["COMMENT"], S(u8"初QSO　ありがとう"));
     EXPECT_EQ(records[0]["QTH"], S(u8"東京都千代田区"));
@@ -232,6 +239,56 @@ TEST(ConversionGolden, LengthsReadBackWithJapaneseText) {
     EXPECT_EQ(records[3]["COMMENT"], "WAS=CT  TNX, 73  BAND=20m");
     EXPECT_EQ(records[4]["COMMENT"], S(u8"ﾃｽﾄ$DX"));
     EXPECT_EQ(records[7]["QSO_DATE"], "19991231");
+}
+
+TEST(ConversionGolden, FrequenciesThatNameABandAndModesAdifLacks) {
+    // HAMLOG's band-only texts 10, 18, 24, 1200 and 5600 lie below the ADIF
+    // edges of their bands: no FREQ, BAND kept. 10.125, 1295, 7, 1.9, 10G
+    // and 430 are inside. "Other" and "ABC" are written as logged and summed
+    // per mode; RTY goes through the mode table.
+    for (const AdifLayout layout : {AdifLayout::H2l, AdifLayout::Eqsl}) {
+        const Result r = Convert(twtest::FixturePath("adif_out/band_only.csv"), layout);
+        if (layout == AdifLayout::H2l) EXPECT_EQ(r.adif, Golden("band_only.h2l.adi"));
+        const auto records = ReadByLengths(r.adif);
+        ASSERT_EQ(records.size(), 11u);
+        std::size_t withFreq = 0;
+        for (const auto& rec : records) {
+            ASSERT_TRUE(rec.count("BAND")) << rec.at("CALL");
+            if (!rec.count("FREQ")) continue;
+            ++withFreq;
+            EXPECT_TRUE(FreqInsideAdifBand(rec.at("FREQ"), rec.at("BAND"))) << rec.at("CALL");
+        }
+        EXPECT_EQ(withFreq, 6u);
+        std::vector<std::string> notes;
+        for (const auto& e : r.report.entries()) notes.push_back(Cp932ToUtf8(r.report.Line(e)));
+        const std::vector<std::string> want = {
+            "周波数がバンドのみの記録: 5 件",
+            "ADIF にないモード Other: 2 件（そのまま書きました。モード表の CSV 欄に Other 、ADIF 欄に ADIF "
+            "のモードを書いた行を加えると変換できます）",
+            "ADIF にないモード ABC: 1 件（そのまま書きました。モード表の CSV 欄に ABC 、ADIF 欄に ADIF "
+            "のモードを書いた行を加えると変換できます）",
+        };
+        EXPECT_EQ(notes, want);
+    }
+}
+
+TEST(AdifEnums, BandEdgesAndModes) {
+    struct Case {
+        const char* freq;
+        const char* band;
+        bool inside;
+    } cases[] = {
+        {"10", "30M", false},      {"10.1", "30M", true},    {"10.15", "30m", true},  {"10.151", "30M", false},
+        {"18", "17M", false},      {"18.068", "17M", true},  {"24", "12M", false},    {"24.89", "12M", true},
+        {"1200", "23CM", false},   {"1240", "23CM", true},   {"5600", "6CM", false},  {"5650", "6CM", true},
+        {"1.9", "160M", true},     {"430", "70CM", true},    {"10000", "3CM", true},  {"7", "20M", false},
+        {"7", "", false},          {"abc", "40M", false},    {"7.0.1", "40M", false}, {" 7.1 ", " 40M ", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FreqInsideAdifBand(c.freq, c.band), c.inside) << c.freq << " " << c.band;
+    EXPECT_FALSE(AdifBandEdges("40MM"));
+    for (const char* m : {"CW", "ssb", "FT8", "FT4", "PSK", "PSK31", "JT65", "RTTY", "USB", "OLIVIA 8/250", "C4FM"})
+        EXPECT_TRUE(IsAdifMode(m)) << m;
+    for (const char* m : {"Other", "RTY", "", "SSTV2"}) EXPECT_FALSE(IsAdifMode(m)) << m;
 }
 
 TEST(ConversionGolden, Utf8CsvIsReadAsShiftJis) {

@@ -28,8 +28,9 @@ TEST(Startup, EmptyFolderNamesEveryMissingFileInOrder) {
     const auto r = twtest::RunCli({"--home", dir.path().string(), "check"});
     EXPECT_EQ(r.code, 1);
     std::string want;
-    for (const char* name : RequiredFileNames()) want += dir.path().string() + "/" + name + "\r\n\r\n";
-    want += "\r\n一旦、終了しますので、不足ファイルをコピー後に再度起動して下さい\n";
+    // The terminal gets LF line ends (the message box text has CR LF).
+    for (const char* name : RequiredFileNames()) want += dir.path().string() + "/" + name + "\n\n";
+    want += "\n一旦、終了しますので、不足ファイルをコピー後に再度起動して下さい\n";
     EXPECT_EQ(r.err, want);
     EXPECT_FALSE(fs::exists(dir / "Tarnwick.ini"));  // nothing written
 }

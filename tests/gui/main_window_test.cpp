@@ -47,6 +47,7 @@ private slots:
     void optionRules();
     void year_from_the_system_date();
     void conversionFromTheButton();
+    void existingDerivedOutputIsReplacedOnlyOnYes();
     void failedConversionIsShownInRed();
     void noSecondCommandWhileOneRuns();
     void displayCommands();
@@ -72,6 +73,13 @@ void MainWindowTest::freshStart() {
     QCOMPARE(Selected(p, 2, 3), 2);
     QCOMPARE(p.Label("lblJ2U")->text(), QStringLiteral("JST - 9  --> UTC"));
     QVERIFY(p.Check(1)->isChecked() && p.Check(2)->isChecked() && !p.Check(9)->isChecked());
+    // Check16 shows unchecked and the file says "0", not the first file's empty value.
+    QVERIFY(!p.Check(16)->isChecked());
+    {
+        tw::Settings saved;
+        tw::ini_read(p.ws->SettingsFile(), saved);
+        QCOMPARE(saved.Chk_16, std::string("0"));
+    }
     QCOMPARE(p.Find<QLineEdit>("txtWas")->text(), QStringLiteral("WAS="));
     QVERIFY(!p.Find<QLineEdit>("txtWas")->isEnabled());  // Check9 clear
     QCOMPARE(p.Find<QLineEdit>("Text1")->isVisible(), false);
@@ -343,6 +351,30 @@ void MainWindowTest::conversionFromTheButton() {
     QCOMPARE(report->model().rowCount(), 2);
     QCOMPARE(report->model().data(report->model().index(0, 1), Qt::DisplayRole).toString(), QStringLiteral("3"));
     QCOMPARE(report->model().data(report->model().index(0, 2), Qt::DisplayRole).toString(), U(u8"読み飛ばし"));
+    QVERIFY(p.prompts.questions.empty());  // no output existed
+}
+
+void MainWindowTest::existingDerivedOutputIsReplacedOnlyOnYes() {
+    // L->H of log.adi lands on the user's log.csv: asked, "いいえ" keeps it.
+    Program p;
+    p.Open();
+    twtest::WriteBytes(p.File("log.csv"), kCsv3);
+    twtest::WriteBytes(p.File("log.adi"), kAdif);
+    p.prompts.QueueFile(p.File("log.adi"));
+    p.Menu("mnuOpen_adi")->trigger();
+    p.prompts.QueueAnswer(false);
+    QTest::mouseClick(p.Button("cmdL2H"), Qt::LeftButton);
+    QCOMPARE(twtest::ReadBytes(p.File("log.csv")), std::string(kCsv3));
+    QCOMPARE(p.prompts.questions.size(), std::size_t(1));
+    QVERIFY(p.prompts.questions[0].text.contains(tw::gui::PathToQ(p.File("log.csv"))));
+    QCOMPARE(p.Label("lblConv")->text(), U(u8"出力ファイルが既にあるので変換しませんでした。ファイルはそのままです。"));
+    QCOMPARE(tw::gui::Fore(p.Label("lblConv")), tw::gui::kRed);
+    QVERIFY(p.Button("cmdL2H")->isEnabled());
+    // "はい" replaces it.
+    p.prompts.QueueAnswer(true);
+    QTest::mouseClick(p.Button("cmdL2H"), Qt::LeftButton);
+    QVERIFY(twtest::ReadBytes(p.File("log.csv")) != std::string(kCsv3));
+    QCOMPARE(p.Label("lblMsg")->text(), U(u8"処理終了"));
     QVERIFY(p.prompts.unexpected.empty());
 }
 

@@ -268,6 +268,22 @@ void WindowsTest::adifToZlogLoadAndConversion() {
     z->menuItem(QStringLiteral("mnuCSV"))->trigger();
     QVERIFY(w.editor() && w.editor()->text()->toPlainText().contains(QStringLiteral("JA1ABC")));
     QVERIFY(p.prompts.unexpected.empty());
+
+    // Again: the three outputs exist, one question names them, "いいえ" keeps them.
+    twtest::WriteBytes(p.File("contest.csv"), "user's csv\r\n");
+    p.prompts.QueueAnswer(false);
+    z->menuItem(QStringLiteral("mnuHenkan"))->trigger();
+    QCOMPARE(p.prompts.questions.size(), std::size_t(1));
+    for (const char* out : {"contest.csv", "contest.all", "contest.zlo"})
+        QVERIFY2(p.prompts.questions[0].text.contains(tw::gui::PathToQ(p.File(out))), out);
+    QCOMPARE(twtest::ReadBytes(p.File("contest.csv")), std::string("user's csv\r\n"));
+    QCOMPARE(z->findChild<QLabel*>(QStringLiteral("Label4"))->text(),
+             U(u8"出力ファイルが既にあるので変換しませんでした。ファイルはそのままです。"));
+    p.prompts.QueueAnswer(true);
+    z->menuItem(QStringLiteral("mnuHenkan"))->trigger();
+    QCOMPARE(z->findChild<QLabel*>(QStringLiteral("Label4"))->text(), U(u8"変 換 処 理 終 了"));
+    QVERIFY(twtest::ReadBytes(p.File("contest.csv")) != std::string("user's csv\r\n"));
+    QVERIFY(p.prompts.unexpected.empty());
 }
 
 QTEST_MAIN(WindowsTest)

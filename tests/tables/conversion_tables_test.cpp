@@ -31,6 +31,34 @@ TEST(ConversionTables, ModeRowsChain) {
     EXPECT_EQ(MapModeByTable(t, "CW"), "CW");
 }
 
+TEST(ConversionTables, ModeLookupBothDirectionsAndTheCsvRelookup) {
+    ConversionTables t;
+    t.mode = {{"1", "PSK31", "PSK"}, {"2", "BPSK31", "PSK31"}, {"3", "USB", "SSB"},
+              {"4", "SSB", "PH"},    {"5", "AAAA", "BBBB"},    {"6", "BBBB", "AAAA"}};
+    const ModeLookup toCsv(t, ModeLookup::Direction::AdifToCsv);
+    const ModeLookup toAdif(t, ModeLookup::Direction::CsvToAdif);
+    struct Case {
+        const char* mode;
+        const char* walk;    // one walk, ADIF -> CSV
+        const char* forCsv;  // the L->H form
+        const char* toAdif;  // one walk, CSV -> ADIF
+    } cases[] = {
+        {"BPSK31", "PSK31", "PSK", "BPSK31"},  // the second lookup of a result over 3 bytes
+        {"usb", "PH", "usb", "usb"},           // rows chain within one walk; 3 bytes: no L->H lookup
+        {"SSB", "PH", "SSB", "USB"},           // 3 bytes or fewer: never looked up for the CSV
+        {"AAAA", "AAAA", "AAAA", "BBBB"},      // rows that go round end where they began
+        {"RTTY", "RTTY", "RTTY", "RTTY"},      // no row
+        {"PSK", "PSK", "PSK", "BPSK31"},
+        {"PH", "PH", "PH", "SSB"},             // a walk never goes back to an earlier row
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(toCsv.Map(c.mode), c.walk) << c.mode;
+        EXPECT_EQ(MapModeByTable(t, c.mode), c.walk) << c.mode;
+        EXPECT_EQ(toCsv.MapForCsv(c.mode), c.forCsv) << c.mode;
+        EXPECT_EQ(toAdif.Map(c.mode), c.toAdif) << c.mode;
+    }
+}
+
 TEST(ConversionTables, LookupsUseTheFirst20And30Rows) {
     ConversionTables t;
     for (int i = 0; i < 22; ++i) t.band.push_back({std::to_string(i + 1), "B" + std::to_string(i), "f", "", ""});

@@ -45,7 +45,7 @@ TEST(CliN1mm, RefusesWithoutRcvdOrTimeOption) {
     const auto in = h.Copy("zlog/n1mm_contest.adi", "contest.adi");
     const auto noRcvd = twtest::RunCli({"--home", h.path(), "n1mm", "--set", "utc_jst_str=ALL_UTC", in});
     EXPECT_EQ(noRcvd.code, 2);
-    EXPECT_NE(noRcvd.err.find("--rcvd is needed"), std::string::npos);
+    EXPECT_NE(noRcvd.err.find("tarnwick-cli n1mm: --rcvd が必要です: "), std::string::npos) << noRcvd.err;
     const auto badRcvd = twtest::RunCli({"--home", h.path(), "n1mm", "--rcvd", "RST", in});
     EXPECT_EQ(badRcvd.code, 2);
     const auto noTime = twtest::RunCli({"--home", h.path(), "n1mm", "--rcvd", "SRX", in});

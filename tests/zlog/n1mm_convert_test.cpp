@@ -198,6 +198,42 @@ TEST(N1mm, ZloOptionsAndBandlessQso) {
     EXPECT_NE(csv.find("\"JA1OPR\",\"Japan\",\"TNX\",\"TX#=2\""), std::string::npos) << csv;
 }
 
+TEST(N1mm, EveryCutOfTheZlogFieldsIsReported) {
+    Fixture f;
+    f.ws.settings.COMMENT_tenki = "Yes";
+    f.ws.settings.COMMENT_rmks = "Rmks1";
+    f.ws.settings.TX_NR_tenki = "No";
+    const auto in = f.dir / "cuts.adi";
+    const std::string comment(70, 'c');
+    twtest::WriteBytes(in, "<EOH>\r\n<STATION_CALLSIGN:13>JA1ZLG/KH6/MM <CALL:13>JA1ABC/KH6/MM <QSO_DATE:8>20240601 "
+                           "<TIME_ON:4>1234 <FREQ:5>7.012 <MODE:2>CW <RST_SENT:3>599 <RST_RCVD:3>599 "
+                           "<SRX:10>1234567890 <COMMENT:70>" + comment + " <APP_N1MM_POINTS:1>1 <EOR>\r\n");
+    auto job = tw::MakeN1mmJob(f.ws.settings, in);
+    job.rcvd = tw::RcvdSource::SRX;
+    tw::ConvReport report(in);
+    f.Run(job, report);
+    namespace msg = tw::msg;
+    const std::string memo = "(7012) " + comment;
+    const std::vector<std::string> want = {
+        "cuts.adi: warning: " + msg::ZlogFieldCut("zlo", msg::ZlogFieldStation(), 12, "JA1ZLG/KH6/MM", "JA1ZLG/KH6/M"),
+        "cuts.adi record 1: warning: " + msg::L2hFieldCut("Rmks1", 54),
+        "cuts.adi record 1: warning: " + msg::ZlogFieldCut("ALL", msg::ZlogFieldNrRcvd(), 8, "1234567890", "12345678"),
+        "cuts.adi record 1: warning: " + msg::ZlogFieldCut("zlo", msg::ZlogFieldCallsign(), 12, "JA1ABC/KH6/MM", "JA1ABC/KH6/M"),
+        "cuts.adi record 1: warning: " + msg::ZlogFieldCut("zlo", msg::ZlogFieldNrRcvd(), 9, "1234567890", "123456789"),
+        "cuts.adi record 1: warning: " + msg::ZlogFieldCut("zlo", msg::ZlogFieldMemo(), 64, memo, memo.substr(0, 64)),
+    };
+    EXPECT_EQ(report.Lines(), want);
+    // The zlo holds what the reports say, each text zero-filled after its length.
+    const std::string zlo = twtest::ReadBytes(job.zloOut);
+    ASSERT_EQ(zlo.size(), 512u);
+    const auto v = tw::ReadZloRecord(zlo, tw::ParseZloHeader(zlo), 1, true);
+    EXPECT_EQ(v.call, "JA1ABC/KH6/M");
+    EXPECT_EQ(v.memo, memo.substr(0, 64));
+    EXPECT_EQ(zlo.substr(256 + 53 + 9, 22), std::string(22, '\0'));  // rest of the received number
+    EXPECT_EQ(msg::ZlogFieldCut("zlo", msg::ZlogFieldCallsign(), 12, "JA1ABC/KH6/MM", "JA1ABC/KH6/M"),
+              S(u8"zlo の コールサイン を 12 バイトに切り詰めました: JA1ABC/KH6/MM → JA1ABC/KH6/M"));
+}
+
 TEST(N1mm, StopsWithoutATimeOption) {
     Fixture f;
     f.ws.settings.utc_jst_str = "";

@@ -38,12 +38,20 @@ TEST(ZLogFreq, FromMemoAndBandText) {
         const char* band;
         const char* want;
     } cases[] = {
+        // Always three decimals of whole kHz, whatever the digits and decimals.
         {"(14025) TNX", "14", "14.025"}, {"(7012)", "7", "7.012"},          {"(7012.3)", "7", "7.012"},
-        {"(144100)", "144", "144.1"},    {"(1294000.0)", "1200", "1294"},  {"PSE QSL (21250.0)", "21", "21.25"},
-        {"(0)", "50", "50"},             {"(QRP)", "7", "7"},              {"(QRP) (3510)", "3.5", "3.51"},
+        {"(7000)", "7", "7.000"},        {"(50150)", "50", "50.150"},      {"(28500)", "28", "28.500"},
+        {"(144100)", "144", "144.100"},  {"(1294000.0)", "1200", "1294.000"}, {"PSE QSL (21250.0)", "21", "21.250"},
+        {"(135.7)", "1.9", "0.135"},
+        {"(0)", "50", "50"},             {"(QRP)", "7", "7"},              {"(QRP) (3510)", "3.5", "3.510"},
         {"(QRP", "14", "14"},            {"(0)", "10G", "10000"},
     };
     for (const auto& c : cases) EXPECT_EQ(tw::FreqFromMemo(c.memo, c.band), c.want) << c.memo;
+    // The ZLOX frequency field (kHz text) gives the same form.
+    for (const auto& [khz, mhz] : std::vector<std::pair<const char*, const char*>>{
+             {"7000.0", "7.000"}, {"144100.0", "144.100"}, {"7012.3", "7.012"}, {"28500", "28.500"}})
+        EXPECT_EQ(tw::KhzTextToMHz(khz).value_or("-"), mhz) << khz;
+    EXPECT_FALSE(tw::KhzTextToMHz("7.0.1"));
     struct Band {
         const char* band;
         const char* want;

@@ -95,6 +95,27 @@ TEST(ZlogOpen, RefusedFilesDoNotConvert) {
     EXPECT_EQ(z.contestName, "CQ WPX Contest");
 }
 
+TEST(ZlogToAdif, BandOnlyFrequenciesGiveNoFreq) {
+    // Without a memo frequency the band text is all there is: "10" and
+    // "1200" lie below their ADIF bands and are left out; "(7000)" is 7.000.
+    Program p;
+    twtest::WriteBytes(p.dir / "band.all",
+                       "zLog for Windows \r\n"
+                       "2024/06/01 12:34 JA1AAA       599 1001H   599 1001H   -     -     10   CW   1\r\n"
+                       "2024/06/01 12:35 JA1AAB       59  1001H   59  1001H   -     -     1200 FM   1\r\n"
+                       "2024/06/01 12:36 JA1AAC       599 1001H   599 1001H   -     -     7    CW   1  (7000)\r\n");
+    ASSERT_TRUE(tw::OpenZLogAll(p.ws, p.dir / "band.all").accepted);
+    tw::NoProgress progress;
+    tw::ConvReport report;
+    tw::RunAdifConversion(p.ws, tw::AdifLayout::H2l, progress, report);
+    const std::string out = twtest::ReadBytes(p.ws.state.OutPath);
+    EXPECT_NE(out.find("<BAND:3>30M <RST_SENT:3>599"), std::string::npos) << out;
+    EXPECT_NE(out.find("<BAND:4>23CM <RST_SENT:2>59"), std::string::npos) << out;
+    EXPECT_NE(out.find("<BAND:3>40M <FREQ:5>7.000 "), std::string::npos) << out;
+    ASSERT_EQ(report.entries().size(), 1u);
+    EXPECT_EQ(report.entries()[0].reason, tw::msg::FreqBandOnlySummary(2));
+}
+
 TEST(ZlogToAdif, CliZoneOption) {
     Program p;
     const auto all = p.Copy("zlog_export.all");
