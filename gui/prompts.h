@@ -22,15 +22,12 @@ public:
                                                           const QString& filter) = 0;
     // A message box with one OK button.
     virtual void Message(QWidget* parent, Icon icon, const QString& title, const QString& text) = 0;
-<<<<<<< HEAD
     // A file to write, chosen in a save dialog starting at `suggested`, or nothing when cancelled.
     virtual std::optional<std::filesystem::path> SaveFile(QWidget* parent, const QString& title, const QString& filter,
                                                           const std::filesystem::path& suggested) = 0;
-=======
     // A question with the buttons "はい" and "いいえ", "いいえ" the default;
     // true for "はい".
     virtual bool Ask(QWidget* parent, const QString& title, const QString& text) = 0;
->>>>>>> outputs
 };
 
 // Asks once before a conversion replaces `outputs` that already exist (a
@@ -46,12 +43,9 @@ public:
     std::optional<std::filesystem::path> OpenFile(QWidget* parent, const QString& title,
                                                   const QString& filter) override;
     void Message(QWidget* parent, Icon icon, const QString& title, const QString& text) override;
-<<<<<<< HEAD
     std::optional<std::filesystem::path> SaveFile(QWidget* parent, const QString& title, const QString& filter,
                                                   const std::filesystem::path& suggested) override;
-=======
     bool Ask(QWidget* parent, const QString& title, const QString& text) override;
->>>>>>> outputs
 
     // "Desc|*.a;*.b" as a Qt name filter list.
     static QStringList ToQtFilters(const QString& filter);
@@ -78,15 +72,12 @@ public:
 
     std::optional<std::filesystem::path> OpenFile(QWidget*, const QString& title, const QString& filter) override;
     void Message(QWidget*, Icon icon, const QString& title, const QString& text) override;
-<<<<<<< HEAD
     // Answered from `files` as well; recorded in `dialogs`.
     std::optional<std::filesystem::path> SaveFile(QWidget*, const QString& title, const QString& filter,
                                                   const std::filesystem::path& suggested) override;
-=======
     // A question nobody queued an answer for is recorded in `unexpected` and
     // answered "いいえ".
     bool Ask(QWidget*, const QString& title, const QString& text) override;
->>>>>>> outputs
 
     std::deque<std::optional<std::filesystem::path>> files;
     std::deque<bool> answers;

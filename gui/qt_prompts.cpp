@@ -44,7 +44,6 @@ void QtPrompts::Message(QWidget* parent, Icon icon, const QString& title, const 
     box.exec();
 }
 
-<<<<<<< HEAD
 std::optional<std::filesystem::path> QtPrompts::SaveFile(QWidget* parent, const QString& title,
                                                          const QString& filter,
                                                          const std::filesystem::path& suggested) {
@@ -54,7 +53,8 @@ std::optional<std::filesystem::path> QtPrompts::SaveFile(QWidget* parent, const 
     dlg.setNameFilters(ToQtFilters(filter));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
     return PathFromQ(dlg.selectedFiles().front());
-=======
+}
+
 bool QtPrompts::Ask(QWidget* parent, const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
     QPushButton* yes = box.addButton(Q(msg::Yes()), QMessageBox::YesRole);
@@ -63,7 +63,6 @@ bool QtPrompts::Ask(QWidget* parent, const QString& title, const QString& text) 
     box.setEscapeButton(no);
     box.exec();
     return box.clickedButton() == yes;
->>>>>>> outputs
 }
 
 }  // namespace tw::gui

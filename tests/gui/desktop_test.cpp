@@ -162,7 +162,9 @@ void DesktopTest::exitNeedsAClickOrItsKey() {
         reachedConversion |= QApplication::focusWidget() == p.Button("cmdH2L");
     }
     QVERIFY(reachedConversion);
-    // Space and Enter a few times on whatever has the focus end nothing.
+    // Space and Enter a few times on whatever has the focus end nothing. A key
+    // that runs the focused conversion again is asked about its existing output.
+    for (int i = 0; i < 6; ++i) p.prompts.QueueAnswer(false);
     for (int i = 0; i < 3; ++i) {
         QTest::keyClick(w.focusWidget(), Qt::Key_Space);
         QTest::keyClick(w.focusWidget(), Qt::Key_Return);
