@@ -142,28 +142,32 @@ std::string Cp932ToUtf8(std::string_view in) {
 }
 
 std::string Utf8ToCp932(std::string_view in, std::size_t* unmappable) {
-    std::string out;
-    out.reserve(in.size());
+    // CP932 is never longer than its UTF-8: ASCII stays one byte, every other
+    // sequence (two to four bytes) becomes one or two.
+    std::string out(in.size(), '\0');
+    char* p = out.data();
     const std::uint16_t* table = TheEncoder().bytes;
     for (std::size_t i = 0; i < in.size();) {
         const std::size_t k = AsciiRunEnd(in, i);
-        out.append(in, i, k - i);
+        std::memcpy(p, in.data() + i, k - i);
+        p += k - i;
         if (k == in.size()) break;
         i = k;
         const std::size_t n = Utf8SequenceLength(in, i);
         const char32_t cp = DecodeUtf8(in, i, n);
         const std::uint16_t b = cp < 0x10000 ? table[cp] : 0;
         if (b == 0) {
-            out += '?';
+            *p++ = '?';
             if (unmappable) ++*unmappable;
         } else if (b < 0x100) {
-            out += static_cast<char>(b);
+            *p++ = static_cast<char>(b);
         } else {
-            out += static_cast<char>(b >> 8);
-            out += static_cast<char>(b & 0xFF);
+            *p++ = static_cast<char>(b >> 8);
+            *p++ = static_cast<char>(b & 0xFF);
         }
         i += n;
     }
+    out.resize(static_cast<std::size_t>(p - out.data()));
     return out;
 }
 
