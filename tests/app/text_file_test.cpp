@@ -1,3 +1,4 @@
+#include "app/conv_report.h"
 #include "app/text_file.h"
 
 #include <gtest/gtest.h>
@@ -104,4 +105,23 @@ TEST(TextFile, TempFileIsRemoved) {
         EXPECT_TRUE(fs::exists(p));
     }
     EXPECT_FALSE(fs::exists(p));
+}
+
+TEST(ConvReport, PooledReasonsKeepOrderKindsAndLinesInCopies) {
+    tw::ConvReport copy;
+    {
+        tw::ConvReport report("dir/log.all");
+        for (int i = 1; i <= 1000; ++i) report.Warn(i, i % 2 ? "odd" : "even " + std::to_string(i % 10));
+        report.Skip(1001, "odd");
+        report.Note("note");
+        copy = report;
+    }
+    ASSERT_EQ(copy.entries().size(), 1002u);
+    EXPECT_EQ(copy.warnings(), 1000);
+    EXPECT_EQ(copy.skipped(), 1);
+    EXPECT_EQ(copy.entries()[3].reason, "even 4");
+    EXPECT_EQ(copy.entries()[1000].kind, tw::ReportEntry::Kind::Skipped);
+    EXPECT_EQ(copy.Line(copy.entries()[0]), "log.all record 1: warning: odd");
+    EXPECT_EQ(copy.Line(copy.entries()[1000]), "log.all record 1001: odd");
+    EXPECT_EQ(copy.Lines().back(), "note");
 }
