@@ -27,6 +27,21 @@ std::string ReadFileBytes(const fs::path& file) {
     return out;
 }
 
+bool FileHoldsBytes(const fs::path& file, std::string_view bytes) {
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) return false;
+    char buf[1 << 16];
+    std::size_t at = 0, n;
+    bool same = true;
+    while (same && (n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+        same = at + n <= bytes.size() && std::memcmp(buf, bytes.data() + at, n) == 0;
+        at += n;
+    }
+    same = same && !std::ferror(f) && at == bytes.size();
+    std::fclose(f);
+    return same;
+}
+
 std::vector<std::string> SplitLines(std::string_view text) {
     std::vector<std::string> lines;
     std::size_t start = 0;

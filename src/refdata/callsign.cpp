@@ -10,12 +10,6 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool IsAscii(std::string_view s) {
-    for (unsigned char c : s)
-        if (c >= 0x80) return false;
-    return true;
-}
-
 // What Trim gives, as a view of `s`.
 std::string_view TrimSpaces(std::string_view s) {
     const auto b = s.find_first_not_of(' ');
@@ -29,7 +23,7 @@ std::string_view TrimSpaces(std::string_view s) {
 // entry, and only prefixes under 7 bytes are in the table, so longer
 // candidates are passed over.
 const PrefixEntry* LongestShortPrefix(const PrefixTables& t, std::string_view s, std::int64_t n) {
-    if (IsAscii(s)) {  // characters are bytes: the candidates are views of `s`
+    if (IsAsciiText(s)) {  // characters are bytes: the candidates are views of `s`
         for (std::int64_t k = std::min<std::int64_t>(n, static_cast<std::int64_t>(s.size())); k >= 1; --k) {
             const std::string_view cand = TrimSpaces(s.substr(0, static_cast<std::size_t>(k)));
             if (cand.size() >= 7) continue;

@@ -15,13 +15,6 @@ namespace tw {
 namespace {
 
 constexpr std::string_view kEndLine = "end of file dxcc_hl.dat";
-constexpr std::size_t kLineBytes = 46;  // an all-ASCII expanded line
-
-bool IsAscii(std::string_view s) {
-    for (unsigned char c : s)
-        if (c >= 0x80) return false;
-    return true;
-}
 
 std::string_view TrimView(std::string_view s) {
     std::size_t b = 0, e = s.size();
@@ -32,7 +25,7 @@ std::string_view TrimView(std::string_view s) {
 
 // Appends the text cut or padded with spaces to `width` characters (PadChars).
 void AppendPadded(std::string& out, std::string_view s, int width) {
-    if (IsAscii(s)) {
+    if (IsAsciiText(s)) {
         const std::size_t n = std::min(s.size(), static_cast<std::size_t>(width));
         out.append(s.data(), n);
         out.append(static_cast<std::size_t>(width) - n, ' ');
@@ -41,12 +34,16 @@ void AppendPadded(std::string& out, std::string_view s, int width) {
     }
 }
 
-// The texts the tables view: the country file and the sorted lines, plus the
-// fields cut from lines that hold other than ASCII.
+// The texts the tables view: the country file, plus the fields cut from
+// lines that hold other than ASCII.
 struct Storage {
     std::string source;
-    std::string sorted;
     std::deque<std::string> extra;
+};
+
+// An entity's trimmed name and key as views of an all-ASCII entity line.
+struct EntityFields {
+    std::string_view name, key;
 };
 
 // One expanded prefix: its token (a view of the country file), its entity and
@@ -56,6 +53,8 @@ struct Expanded {
     std::uint32_t line;      // offset of its line in dxcc_2.txt
     std::uint32_t lineLen;   // without CR LF
     std::uint32_t fieldLen;  // bytes of the 10-character prefix field
+    bool ascii;              // the whole line is ASCII
+    std::uint32_t entity;    // its entity, for an ASCII line
 };
 
 // The lines of the text as views: CR LF, CR or LF end a line (SplitLines).
@@ -76,16 +75,20 @@ std::vector<std::string_view> LineViews(std::string_view text) {
 // Step 1: dxcc_hl.dat to the expanded lines. Skip the title; per entity its
 // name (characters 1-26) and key (characters 32-38), then its prefix lines up
 // to the one with ";": every "," or ";" ends a token.
-std::vector<Expanded> Expand(std::string_view text, const std::filesystem::path& file, std::string& out) {
+std::vector<Expanded> Expand(std::string_view text, const std::filesystem::path& file, std::string& out,
+                             std::vector<EntityFields>& entities) {
     const std::vector<std::string_view> lines = LineViews(text);
     std::vector<Expanded> prefixes;
     prefixes.reserve(text.size() / 8);
     out.resize(text.size() * 6);
     std::string entityFields;  // ",name,key;" and CR LF of the current entity
+    bool entityAscii = true;
     std::size_t used = 0;  // bytes of `out` written; it grows ahead in large steps
     auto add = [&](std::string_view token) {
-        Expanded e{token, static_cast<std::uint32_t>(used), 0, 0};
-        const std::string other = IsAscii(token) ? std::string() : PadChars(token, 10);
+        const bool asciiToken = IsAsciiText(token);
+        Expanded e{token, static_cast<std::uint32_t>(used), 0, 0, asciiToken && entityAscii,
+                   static_cast<std::uint32_t>(entities.size() - 1)};
+        const std::string other = asciiToken ? std::string() : PadChars(token, 10);
         if (used + 10 + other.size() + entityFields.size() > out.size())
             out.resize(out.size() * 2 + 10 + other.size() + entityFields.size());
         if (other.empty()) {
@@ -114,6 +117,8 @@ std::vector<Expanded> Expand(std::string_view text, const std::filesystem::path&
         entityFields += ',';
         AppendPadded(entityFields, Mid(entity, 32, 7), 7);
         entityFields += ";\r\n";
+        entityAscii = IsAsciiText(entityFields);
+        entities.push_back({TrimView(entity.substr(0, 26)), TrimView(entity.substr(std::min<std::size_t>(31, entity.size()), 7))});
         ++i;
         // The entity's prefix lines run to the line with ";", however many
         // there are, and every character of each line is looked at.
@@ -188,12 +193,7 @@ void AppendLongLine(std::string& out, const PrefixEntry& e) {
 // makes the file system flush it at once, which costs more than the build.
 void WriteDerivedFile(const std::filesystem::path& file, std::string_view bytes) {
     std::error_code ec;
-    if (std::filesystem::file_size(file, ec) == bytes.size() && !ec) {
-        try {
-            if (ReadFileBytes(file) == bytes) return;
-        } catch (const Error&) {
-        }
-    }
+    if (std::filesystem::file_size(file, ec) == bytes.size() && !ec && FileHoldsBytes(file, bytes)) return;
     WriteFileAtomic(file, bytes);
 }
 
@@ -203,28 +203,24 @@ DxccBuild BuildPrefixTables(std::string countryFile, const std::filesystem::path
     auto storage = std::make_shared<Storage>();
     storage->source = std::move(countryFile);
     DxccBuild b;
-    const std::vector<Expanded> prefixes = Expand(storage->source, file, b.expanded);
+    std::vector<EntityFields> entities;
+    const std::vector<Expanded> prefixes = Expand(storage->source, file, b.expanded, entities);
     const std::vector<std::uint32_t> order = SortedOrder(prefixes, b.expanded);
 
-    std::string& sorted = storage->sorted;
-    sorted.reserve(b.expanded.size());
-    std::vector<std::uint32_t> lineAt(order.size());
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        const Expanded& e = prefixes[order[k]];
-        lineAt[k] = static_cast<std::uint32_t>(sorted.size());
-        sorted.append(b.expanded, e.line, e.lineLen + 2);
-    }
+    b.sorted.reserve(b.expanded.size());
+    for (std::uint32_t k : order) b.sorted.append(b.expanded, prefixes[k].line, prefixes[k].lineLen + 2);
 
-    // Step 3: the split, over the sorted lines.
+    // Step 3: the split, in the sorted order. The fields of an ASCII line are
+    // its token cut to 10 and its entity's, trimmed.
     PrefixTables& t = b.tables;
     t.shortPrefixes.reserve(order.size());
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        const Expanded& e = prefixes[order[k]];
-        const std::string_view line(sorted.data() + lineAt[k], e.lineLen);
+    for (std::uint32_t k : order) {
+        const Expanded& e = prefixes[k];
         PrefixEntry entry;
-        if (line.size() == kLineBytes && IsAscii(line)) {
-            entry = {TrimView(line.substr(0, 10)), TrimView(line.substr(38, 7)), TrimView(line.substr(11, 26))};
+        if (e.ascii) {
+            entry = {TrimView(e.token.substr(0, 10)), entities[e.entity].key, entities[e.entity].name};
         } else {
+            const std::string_view line(b.expanded.data() + e.line, e.lineLen);
             auto keep = [&](std::string s) -> std::string_view { return storage->extra.emplace_back(std::move(s)); };
             entry = {keep(Trim(Mid(line, 1, 10))), keep(Trim(AnsiMidB(line, 39, 7))), keep(Trim(AnsiMidB(line, 12, 26)))};
         }
@@ -244,7 +240,6 @@ DxccBuild BuildPrefixTables(std::string countryFile, const std::filesystem::path
     for (const auto& e : t.shortPrefixes) AppendShortLine(b.shortText, e);
     b.longText.reserve(t.longPrefixes.size() * 48);
     for (const auto& e : t.longPrefixes) AppendLongLine(b.longText, e);
-    b.sorted = sorted;
     t.storage = std::move(storage);
     return b;
 }

@@ -15,7 +15,7 @@ namespace tw {
 struct DxccBuild {
     PrefixTables tables;
     std::string expanded;     // dxcc_2.txt: one 46-character line per prefix, file order
-    std::string_view sorted;  // dxcc_3.txt: the same lines, stable, descending by the first 10 characters
+    std::string sorted;       // dxcc_3.txt: the same lines, stable, descending by the first 10 characters
     std::string shortText;    // dx_mastS.txt
     std::string longText;     // dx_mastL.txt
 };
