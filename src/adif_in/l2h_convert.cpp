@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "adif_out/date_time.h"
+#include "adif_out/field_mapping.h"
 #include "app/ansi.h"
 #include "app/error.h"
 #include "app/messages.h"
@@ -217,6 +218,7 @@ ConvCounts ConvertAdifToHamlogCsv(const L2hJob& job, const ConversionTables& tab
     HamlogRecord row;
     const std::string kJapanCode = "500A";
     const std::string kJapanName = "Japan";
+    CallsignCache calls;  // logs repeat calls often
     while (reader.Next(text)) {
         const std::int64_t rec = reader.recordNumber();
         ++counts.input;
@@ -251,7 +253,7 @@ ConvCounts ConvertAdifToHamlogCsv(const L2hJob& job, const ConversionTables& tab
         std::string qth;
         if (!ja) {
             const CodeName cn = foreignByDxcc ? LookupL2hCty(l2hCty, dxcc)
-                                              : LookupDxccMaster(ref, AnalyseCallsign(ref, row.Call).dx_key);
+                                              : LookupDxccMaster(ref, calls.Get(ref, row.Call).dxPrefix);
             code = cn.code;
             qth = cn.name;
         } else if (!code.empty()) {
