@@ -102,6 +102,7 @@ std::string AnsiMidB(std::string_view s, std::int64_t start, std::int64_t count)
         out += DecodeLikeCodePage(cut.substr(1));
         return out;
     }
+    if (IsAsciiText(cut)) return std::string(cut);  // nothing to decode
     return DecodeLikeCodePage(cut);
 }
 

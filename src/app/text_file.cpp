@@ -84,12 +84,30 @@ bool LineReader::Fill() {
     return true;
 }
 
+namespace {
+
+// The first CR or LF in [from, end), or end. Eight bytes at a time: a word
+// holds one of them when the word XOR that byte repeated has a zero byte.
+std::size_t FindLineEnd(const char* base, std::size_t from, std::size_t end) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    std::size_t i = from;
+    for (; i + 8 <= end; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, base + i, 8);
+        const std::uint64_t lf = w ^ (kOnes * '\n'), cr = w ^ (kOnes * '\r');
+        if ((((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHighs) break;
+    }
+    while (i < end && base[i] != '\n' && base[i] != '\r') ++i;
+    return i;
+}
+
+}  // namespace
+
 bool LineReader::Next(std::string& line) {
     std::size_t scanOff = 0;  // bytes after pos_ already known to hold no line end
     for (;;) {
         const char* base = buf_.data();
-        std::size_t i = pos_ + scanOff;
-        while (i < end_ && base[i] != '\n' && base[i] != '\r') ++i;
+        std::size_t i = FindLineEnd(base, pos_ + scanOff, end_);
         if (i < end_) {
             if (base[i] == '\r' && i + 1 == end_ && !eof_) {
                 // A CR at the end of the buffer: the next byte says whether it is CR LF.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "app/error.h"
 #include "support/test_support.h"
 
@@ -40,6 +42,25 @@ TEST(TextFile, LineReaderHandlesLinesLongerThanItsBufferAndCrLfAcrossReads) {
     ASSERT_TRUE(r.Next(line));
     EXPECT_EQ(line, "z");
     EXPECT_FALSE(r.Next(line));
+}
+
+TEST(TextFile, LineReaderAgreesWithSplitLinesWhereverTheLineEndsFall) {
+    // Line ends at every offset within the eight-byte steps of the scan,
+    // CP932 bytes and bytes next to CR and LF in value among them.
+    twtest::TempDir dir;
+    std::mt19937 rng(7);
+    const char pieces[] = {'a', '\r', '\n', '\x0c', '\x0e', '\x8d', '\x8a', ' '};
+    for (int round = 0; round < 50; ++round) {
+        std::string bytes;
+        const std::size_t n = rng() % 200;
+        for (std::size_t i = 0; i < n; ++i) bytes += pieces[rng() % (round % 2 ? 8 : 3)];
+        twtest::WriteBytes(dir / "t.txt", bytes);
+        LineReader r(dir / "t.txt");
+        std::vector<std::string> got;
+        std::string line;
+        while (r.Next(line)) got.push_back(line);
+        EXPECT_EQ(got, SplitLines(bytes)) << round;
+    }
 }
 
 TEST(TextFile, MissingInputIsAClearError) {
