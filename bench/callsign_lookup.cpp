@@ -39,7 +39,7 @@ const std::vector<std::string>& Calls() {
             for (int i = 0; i < n; ++i) s += static_cast<char>('A' + rng() % 26);
             return s;
         };
-        auto prefix = [&] { return ref.prefixes.shortPrefixes[rng() % ref.prefixes.shortPrefixes.size()].prefix; };
+        auto prefix = [&] { return std::string(ref.prefixes.shortPrefixes[rng() % ref.prefixes.shortPrefixes.size()].prefix); };
         auto base = [&] { return prefix() + std::to_string(rng() % 10) + letters(1 + rng() % 3); };
         static const char* kDesig[] = {"P", "M", "MM", "QRP", "3", "A", "R"};
         std::vector<std::string> out;
@@ -50,7 +50,7 @@ const std::vector<std::string>& Calls() {
                 case 1: out.push_back(base()); break;
                 case 2: out.push_back(prefix() + "/" + base()); break;
                 case 3: out.push_back(base() + "/" + kDesig[rng() % 7]); break;
-                case 4: out.push_back(ref.prefixes.exactCalls[rng() % ref.prefixes.exactCalls.size()].prefix); break;
+                case 4: out.emplace_back(ref.prefixes.exactCalls[rng() % ref.prefixes.exactCalls.size()].prefix); break;
                 default: out.push_back(letters(2 + rng() % 5)); break;
             }
         }

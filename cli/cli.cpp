@@ -144,17 +144,17 @@ void Context::ApplySetOverrides(const std::vector<std::string>& keyValues) {
 }
 
 void Context::PrintReport(const tw::ConvReport& report) const {
-    // Standard error is unbuffered: gather the lines and write them in blocks.
+    // Standard error is unbuffered: gather the lines and write them in blocks,
+    // each converted as a whole.
     std::string block;
-    for (const auto& e : report.entries()) {
-        block += TerminalText(report.Line(e));
-        block += '\n';
+    for (const tw::ReportEntry e : report.entries()) {
+        report.AppendLine(block, e);
         if (block.size() >= (1u << 20)) {
-            err << block;
+            err << TerminalText(block);
             block.clear();
         }
     }
-    err << block << std::flush;
+    err << TerminalText(block) << std::flush;
 }
 
 void Context::PrintCounts(std::int64_t input, std::int64_t converted, const tw::ConvReport& report) const {

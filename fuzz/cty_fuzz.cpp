@@ -14,9 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const tw::Error&) {
     }
     try {
-        auto prefixes = tw::ExpandCountryFile(bytes, in.path());
-        tw::SortPrefixes(prefixes);
-        (void)tw::SplitPrefixes(prefixes);
+        (void)tw::BuildPrefixTables(std::string(bytes), in.path());
     } catch (const tw::Error&) {
     }
     std::error_code ec;

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "adif_out/date_time.h"
+#include "adif_out/field_mapping.h"
 #include "app/ansi.h"
 #include "app/error.h"
 #include "app/messages.h"
@@ -129,50 +130,12 @@ std::string WithoutPowerLetters(std::string_view s) {
     return out;
 }
 
-bool IsAscii(std::string_view s) {
-    for (const char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
 // One of the columns with a byte width in HAMLOG's database.
 void FitWidth(std::string& value, const char* column, int width, std::int64_t record, ConvReport& report) {
     if (AnsiLenB(value) <= width) return;
     value = LeftBytesWhole(value, static_cast<std::size_t>(width));
     report.Warn(record, msg::L2hFieldCut(column, width));
 }
-
-class StagingWriter {
-public:
-    explicit StagingWriter(const fs::path& file) : file_(file), f_(std::fopen(file.c_str(), "wb")) {
-        if (!f_) throw Error(msg::CannotWriteFile(), file);
-        buf_.reserve(kFlush + 4096);
-    }
-    ~StagingWriter() {
-        if (f_) std::fclose(f_);
-    }
-    std::string& buffer() { return buf_; }
-    void MaybeFlush() {
-        if (buf_.size() >= kFlush) Flush();
-    }
-    void Close() {
-        Flush();
-        const bool bad = std::fclose(f_) != 0;
-        f_ = nullptr;
-        if (bad) throw Error(msg::CannotWriteFile(), file_);
-    }
-
-private:
-    static constexpr std::size_t kFlush = 1 << 20;
-    void Flush() {
-        if (!buf_.empty() && std::fwrite(buf_.data(), 1, buf_.size(), f_) != buf_.size())
-            throw Error(msg::CannotWriteFile(), file_);
-        buf_.clear();
-    }
-    fs::path file_;
-    std::FILE* f_;
-    std::string buf_;
-};
 
 // The date column of a row written by this conversion: the text between the
 // third and the fourth double quote (values never hold a double quote).
@@ -185,6 +148,55 @@ std::string_view DateColumn(std::string_view row) {
     return row.substr(at[2] + 1, at[3] - at[2] - 1);
 }
 
+// The rows on their way to the output: every line (CR LF, CR or LF end one,
+// so a line end inside a value makes two) whose date column is empty is left
+// out, the others are written with CR LF. The lines left out are numbered in
+// the order of all lines and reported after everything else.
+class DatedRowFilter {
+public:
+    explicit DatedRowFilter(const fs::path& output) : out_(output) { buf_.reserve(kFlush + 4096); }
+    std::string& row() { return row_; }
+    // Takes the row built in row() (ended by CR LF).
+    void Take() {
+        std::string_view rest(row_);
+        rest.remove_suffix(2);
+        for (;;) {
+            const std::size_t end = rest.find_first_of("\r\n");
+            Line(rest.substr(0, end));
+            if (end == std::string_view::npos) break;
+            rest.remove_prefix(end + (rest[end] == '\r' && end + 1 < rest.size() && rest[end + 1] == '\n' ? 2 : 1));
+        }
+        row_.clear();
+        if (buf_.size() >= kFlush) {
+            out_.Write(buf_);
+            buf_.clear();
+        }
+    }
+    std::int64_t written() const { return written_; }
+    void Commit(ConvReport& report) {
+        out_.Write(buf_);
+        out_.Commit();
+        for (const std::int64_t n : dropped_) report.Skip(n, msg::L2hRowWithoutDate());
+    }
+
+private:
+    static constexpr std::size_t kFlush = 1 << 20;
+    void Line(std::string_view line) {
+        ++lines_;
+        const std::string_view date = DateColumn(line);
+        if (date.find_first_not_of(' ') == std::string_view::npos || date == "//") {
+            dropped_.push_back(lines_);
+            return;
+        }
+        buf_.append(line).append("\r\n");
+        ++written_;
+    }
+    OutputFile out_;
+    std::string buf_, row_;
+    std::int64_t lines_ = 0, written_ = 0;
+    std::vector<std::int64_t> dropped_;
+};
+
 }  // namespace
 
 ConvCounts ConvertAdifToHamlogCsv(const L2hJob& job, const ConversionTables& tables, const RefTables& ref,
@@ -193,26 +205,20 @@ ConvCounts ConvertAdifToHamlogCsv(const L2hJob& job, const ConversionTables& tab
     if (report.file().empty()) report.setFile(job.input);
 
     AdifRecordReader reader(job.input, job.encoding);
-    fs::path folder = job.output.parent_path();
-    if (folder.empty()) folder = ".";
-    TempFile staging(folder, "csv_temp");
-    StagingWriter stage(staging.path());
+    DatedRowFilter rows(job.output);
 
     const int timeMode = job.timeMode >= 0 && job.timeMode <= 3 ? job.timeMode : 0;  // no choice: as "変換なし"
-    // One range for both passes, so the bar fills once: the records read,
-    // then the rows of the staging file.
-    const std::int64_t total = 2 * std::max<std::int64_t>(job.inCount, 0) + 2;
-    progress.setMaximum(total);
+    progress.setMaximum(job.inCount + 4);
     progress.setValue(0);
 
     const AdifTableIndex index(tables);
     ConvCounts counts;
-    std::int64_t stagedRows = 0;
     std::string text;
     AdifQso q;
     HamlogRecord row;
     const std::string kJapanCode = "500A";
     const std::string kJapanName = "Japan";
+    CallsignCache calls;  // logs repeat calls often
     while (reader.Next(text)) {
         const std::int64_t rec = reader.recordNumber();
         ++counts.input;
@@ -247,7 +253,7 @@ ConvCounts ConvertAdifToHamlogCsv(const L2hJob& job, const ConversionTables& tab
         std::string qth;
         if (!ja) {
             const CodeName cn = foreignByDxcc ? LookupL2hCty(l2hCty, dxcc)
-                                              : LookupDxccMaster(ref, AnalyseCallsign(ref, row.Call).dx_key);
+                                              : LookupDxccMaster(ref, calls.Get(ref, row.Call).dxPrefix);
             code = cn.code;
             qth = cn.name;
         } else if (!code.empty()) {
@@ -276,7 +282,7 @@ ConvCounts ConvertAdifToHamlogCsv(const L2hJob& job, const ConversionTables& tab
             const std::string& st = shifted->stamp;  // yyyy/mm/dd hh:mm
             row.Date = st.substr(2, 8);
             row.Time = st.substr(11, 5) + "J";
-        } else if (IsAscii(q.qso_date_slash) && IsAscii(q.time_colon)) {
+        } else if (IsAsciiText(q.qso_date_slash) && IsAsciiText(q.time_colon)) {
             row.Date.assign(q.qso_date_slash, std::min<std::size_t>(2, q.qso_date_slash.size()));
             row.Time.assign(q.time_colon, 0, 5).push_back('U');
         } else {
@@ -317,35 +323,12 @@ ConvCounts ConvertAdifToHamlogCsv(const L2hJob& job, const ConversionTables& tab
         FitWidth(row.Rmks1, "Rmks1", 54, rec, report);
         FitWidth(row.Rmks2, "Rmks2", 54, rec, report);
 
-        if (AppendHamlogCsvRow(stage.buffer(), row) > 0) report.Warn(rec, msg::L2hQuoteReplaced());
-        ++stagedRows;
-        stage.MaybeFlush();
+        if (AppendHamlogCsvRow(rows.row(), row) > 0) report.Warn(rec, msg::L2hQuoteReplaced());
+        rows.Take();  // rows without a date do not reach the output
         progress.setValue(counts.input);
     }
-    stage.Close();
-
-    // Filter pass: rows without a date do not reach the output.
-    const std::int64_t firstPass = std::min(counts.input, total / 2);
-    const std::int64_t staged = std::max<std::int64_t>(stagedRows, 1);
-    OutputFile out(job.output);
-    {
-        LineReader lines(staging.path());
-        std::string line;
-        std::int64_t n = 0;
-        while (lines.Next(line)) {
-            ++n;
-            progress.setValue(std::min(firstPass + n * (total - firstPass) / staged, total));
-            const std::string_view date = DateColumn(line);
-            if (Trim(date).empty() || date == "//") {
-                report.Skip(n, msg::L2hRowWithoutDate());
-                continue;
-            }
-            out.Write(line);
-            out.Write("\r\n");
-            ++counts.converted;
-        }
-    }
-    out.Commit();
+    rows.Commit(report);
+    counts.converted = rows.written();
     progress.setValue(0);
     if (counts.converted == 0) report.Note(msg::L2hNoQso());
     return counts;

@@ -18,12 +18,6 @@ void Field(std::string& out, std::string_view lead, std::string_view name, std::
     AppendAdifField(out, name, value);
 }
 
-bool IsAsciiText(std::string_view s) {
-    for (unsigned char c : s)
-        if (c >= 0x80) return false;
-    return true;
-}
-
 bool TrimmedEmpty(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
 std::string_view TrimView(std::string_view s) {

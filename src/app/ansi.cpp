@@ -7,6 +7,18 @@
 
 namespace tw {
 
+bool IsAsciiText(std::string_view s) {
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {  // eight bytes at a time
+        std::uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        if (w & 0x8080808080808080ull) return false;
+    }
+    for (; i < s.size(); ++i)
+        if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
+    return true;
+}
+
 std::size_t CharBytesAt(std::string_view s, std::size_t i) {
     if (i + 1 < s.size() && IsLeadByte(static_cast<unsigned char>(s[i])) &&
         IsTrailByte(static_cast<unsigned char>(s[i + 1])))
@@ -90,6 +102,7 @@ std::string AnsiMidB(std::string_view s, std::int64_t start, std::int64_t count)
         out += DecodeLikeCodePage(cut.substr(1));
         return out;
     }
+    if (IsAsciiText(cut)) return std::string(cut);  // nothing to decode
     return DecodeLikeCodePage(cut);
 }
 

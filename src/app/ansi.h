@@ -32,6 +32,9 @@ constexpr bool IsTrailByte(unsigned char b) {
 // complete double-byte character, otherwise 1.
 std::size_t CharBytesAt(std::string_view s, std::size_t i);
 
+// True when every byte is below 80 (characters are bytes then).
+bool IsAsciiText(std::string_view s);
+
 // Byte length of a text (it already is CP932 bytes).
 inline std::int32_t AnsiLenB(std::string_view s) { return static_cast<std::int32_t>(s.size()); }
 

@@ -1,23 +1,72 @@
 #include "app/conv_report.h"
 
+#include <functional>
+
 #include "app/platform.h"
 
 namespace tw {
 
+ConvReport::ConvReport(std::filesystem::path file) { setFile(std::move(file)); }
+
+void ConvReport::setFile(std::filesystem::path f) {
+    file_ = std::move(f);
+    fileName_ = PathToCp932(file_.filename());
+}
+
+void ConvReport::Add(ReportEntry::Kind kind, std::int64_t record, std::string_view reason) {
+    tags_.push_back(ReasonId(reason) << 2 | static_cast<std::uint32_t>(kind));
+    records_.push_back(record);
+}
+
+std::uint32_t ConvReport::ReasonId(std::string_view reason) {
+    if (reasons_.size() * 2 >= slots_.size()) {
+        slots_.assign(slots_.empty() ? 64 : slots_.size() * 2, 0);
+        for (std::uint32_t id = 0; id < reasons_.size(); ++id) {
+            std::size_t at = std::hash<std::string_view>{}(reasons_[id]) & (slots_.size() - 1);
+            while (slots_[at] != 0) at = (at + 1) & (slots_.size() - 1);
+            slots_[at] = id + 1;
+        }
+    }
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = std::hash<std::string_view>{}(reason) & mask;; at = (at + 1) & mask) {
+        if (slots_[at] == 0) {
+            reasons_.emplace_back(reason);
+            slots_[at] = static_cast<std::uint32_t>(reasons_.size());
+            return slots_[at] - 1;
+        }
+        if (reasons_[slots_[at] - 1] == reason) return slots_[at] - 1;
+    }
+}
+
+ReportEntry ConvReport::entry(std::size_t i) const {
+    return {static_cast<ReportEntry::Kind>(tags_[i] & 3), records_[i], reasons_[tags_[i] >> 2]};
+}
+
+void ConvReport::AppendLine(std::string& out, const ReportEntry& e) const {
+    if (e.kind != ReportEntry::Kind::Note) {
+        out += fileName_;
+        if (e.record > 0) {
+            out += " record ";
+            out += std::to_string(e.record);
+        }
+        out += ": ";
+        if (e.kind == ReportEntry::Kind::Warning) out += "warning: ";
+    }
+    out += e.reason;
+    out += '\n';
+}
+
 std::string ConvReport::Line(const ReportEntry& e) const {
-    if (e.kind == ReportEntry::Kind::Note) return e.reason;
-    std::string l = PathToCp932(file_.filename());
-    if (e.record > 0) l += " record " + std::to_string(e.record);
-    l += ": ";
-    if (e.kind == ReportEntry::Kind::Warning) l += "warning: ";
-    l += e.reason;
+    std::string l;
+    AppendLine(l, e);
+    l.pop_back();
     return l;
 }
 
 std::vector<std::string> ConvReport::Lines() const {
     std::vector<std::string> out;
-    out.reserve(entries_.size());
-    for (const auto& e : entries_) out.push_back(Line(e));
+    out.reserve(size());
+    for (const ReportEntry e : entries()) out.push_back(Line(e));
     return out;
 }
 

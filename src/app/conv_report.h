@@ -2,50 +2,96 @@
 // changed, one by one ("FILE record N: reason"), and the counts. Every
 // converter fills one; the command line prints it on standard error and the
 // desktop program offers it in the viewer.
+//
+// An entry is stored as its record number and the number of its reason in a
+// pool of distinct reasons (most warnings of a run share a few texts), so a
+// run that warns on every record keeps 12 bytes per entry; the lines are made
+// only when shown or printed.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tw {
 
 struct ReportEntry {
-    enum class Kind { Skipped, Warning, Note };
+    enum class Kind : std::uint8_t { Skipped, Warning, Note };
     Kind kind;
-    std::int64_t record;  // 1-based record or line number, 0 for the whole file
-    std::string reason;   // CP932
+    std::int64_t record;      // 1-based record or line number, 0 for the whole file
+    std::string_view reason;  // CP932; valid while the report lives and is not changed
 };
 
 class ConvReport {
 public:
-    explicit ConvReport(std::filesystem::path file = {}) : file_(std::move(file)) {}
+    explicit ConvReport(std::filesystem::path file = {});
 
-    void Skip(std::int64_t record, std::string reason) {
-        entries_.push_back({ReportEntry::Kind::Skipped, record, std::move(reason)});
+    void Skip(std::int64_t record, std::string_view reason) {
+        Add(ReportEntry::Kind::Skipped, record, reason);
         ++skipped_;
     }
-    void Warn(std::int64_t record, std::string reason) {
-        entries_.push_back({ReportEntry::Kind::Warning, record, std::move(reason)});
+    void Warn(std::int64_t record, std::string_view reason) {
+        Add(ReportEntry::Kind::Warning, record, reason);
         ++warnings_;
     }
-    void Note(std::string text) { entries_.push_back({ReportEntry::Kind::Note, 0, std::move(text)}); }
+    void Note(std::string_view text) { Add(ReportEntry::Kind::Note, 0, text); }
 
-    void setFile(std::filesystem::path f) { file_ = std::move(f); }
+    void setFile(std::filesystem::path f);
     const std::filesystem::path& file() const { return file_; }
-    const std::vector<ReportEntry>& entries() const { return entries_; }
     std::int64_t skipped() const { return skipped_; }
     std::int64_t warnings() const { return warnings_; }
-    bool empty() const { return entries_.empty(); }
+    bool empty() const { return records_.empty(); }
+    std::size_t size() const { return records_.size(); }
+    ReportEntry entry(std::size_t i) const;
+
+    // The entries in the order reported, as a range of ReportEntry values.
+    class Entries {
+    public:
+        class iterator {
+        public:
+            iterator(const ConvReport* r, std::size_t i) : r_(r), i_(i) {}
+            ReportEntry operator*() const { return r_->entry(i_); }
+            iterator& operator++() {
+                ++i_;
+                return *this;
+            }
+            bool operator!=(const iterator& o) const { return i_ != o.i_; }
+            bool operator==(const iterator& o) const { return i_ == o.i_; }
+
+        private:
+            const ConvReport* r_;
+            std::size_t i_;
+        };
+        explicit Entries(const ConvReport* r) : r_(r) {}
+        std::size_t size() const { return r_->size(); }
+        bool empty() const { return r_->empty(); }
+        ReportEntry operator[](std::size_t i) const { return r_->entry(i); }
+        iterator begin() const { return {r_, 0}; }
+        iterator end() const { return {r_, r_->size()}; }
+
+    private:
+        const ConvReport* r_;
+    };
+    Entries entries() const { return Entries(this); }
 
     // One CP932 line per entry: "FILE record N: reason" (a note stands alone).
     std::vector<std::string> Lines() const;
     std::string Line(const ReportEntry& e) const;
+    // Appends the line of `e` and a line feed.
+    void AppendLine(std::string& out, const ReportEntry& e) const;
 
 private:
+    void Add(ReportEntry::Kind kind, std::int64_t record, std::string_view reason);
+    std::uint32_t ReasonId(std::string_view reason);
+
     std::filesystem::path file_;
-    std::vector<ReportEntry> entries_;
+    std::string fileName_;  // the file's name in CP932, converted once
+    std::vector<std::int64_t> records_;
+    std::vector<std::uint32_t> tags_;  // reason number << 2 | kind
+    std::vector<std::string> reasons_;  // distinct reasons
+    std::vector<std::uint32_t> slots_;  // open-addressing index of reasons_: number + 1, 0 free
     std::int64_t skipped_ = 0, warnings_ = 0;
 };
 

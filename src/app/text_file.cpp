@@ -27,6 +27,21 @@ std::string ReadFileBytes(const fs::path& file) {
     return out;
 }
 
+bool FileHoldsBytes(const fs::path& file, std::string_view bytes) {
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) return false;
+    char buf[1 << 16];
+    std::size_t at = 0, n;
+    bool same = true;
+    while (same && (n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+        same = at + n <= bytes.size() && std::memcmp(buf, bytes.data() + at, n) == 0;
+        at += n;
+    }
+    same = same && !std::ferror(f) && at == bytes.size();
+    std::fclose(f);
+    return same;
+}
+
 std::vector<std::string_view> SplitLineViews(std::string_view text) {
     std::vector<std::string_view> lines;
     std::size_t start = 0;
@@ -74,12 +89,30 @@ bool LineReader::Fill() {
     return true;
 }
 
+namespace {
+
+// The first CR or LF in [from, end), or end. Eight bytes at a time: a word
+// holds one of them when the word XOR that byte repeated has a zero byte.
+std::size_t FindLineEnd(const char* base, std::size_t from, std::size_t end) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    std::size_t i = from;
+    for (; i + 8 <= end; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, base + i, 8);
+        const std::uint64_t lf = w ^ (kOnes * '\n'), cr = w ^ (kOnes * '\r');
+        if ((((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHighs) break;
+    }
+    while (i < end && base[i] != '\n' && base[i] != '\r') ++i;
+    return i;
+}
+
+}  // namespace
+
 bool LineReader::Next(std::string& line) {
     std::size_t scanOff = 0;  // bytes after pos_ already known to hold no line end
     for (;;) {
         const char* base = buf_.data();
-        std::size_t i = pos_ + scanOff;
-        while (i < end_ && base[i] != '\n' && base[i] != '\r') ++i;
+        std::size_t i = FindLineEnd(base, pos_ + scanOff, end_);
         if (i < end_) {
             if (base[i] == '\r' && i + 1 == end_ && !eof_) {
                 // A CR at the end of the buffer: the next byte says whether it is CR LF.

@@ -15,6 +15,9 @@ namespace tw {
 // Whole file as bytes. Throws tw::Error naming the file when it cannot be read.
 std::string ReadFileBytes(const std::filesystem::path& file);
 
+// True when the file can be read and holds exactly these bytes.
+bool FileHoldsBytes(const std::filesystem::path& file, std::string_view bytes);
+
 // Splits text into lines: CR LF, CR or LF end a line. A last line without an
 // end is a line; nothing after a final line end makes one.
 std::vector<std::string> SplitLines(std::string_view text);

@@ -10,12 +10,6 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool IsAscii(std::string_view s) {
-    for (unsigned char c : s)
-        if (c >= 0x80) return false;
-    return true;
-}
-
 // What Trim gives, as a view of `s`.
 std::string_view TrimSpaces(std::string_view s) {
     const auto b = s.find_first_not_of(' ');
@@ -29,12 +23,12 @@ std::string_view TrimSpaces(std::string_view s) {
 // entry, and only prefixes under 7 bytes are in the table, so longer
 // candidates are passed over.
 const PrefixEntry* LongestShortPrefix(const PrefixTables& t, std::string_view s, std::int64_t n) {
-    if (IsAscii(s)) {  // characters are bytes: the candidates are views of `s`
+    if (IsAsciiText(s)) {  // characters are bytes: the candidates are views of `s`
         for (std::int64_t k = std::min<std::int64_t>(n, static_cast<std::int64_t>(s.size())); k >= 1; --k) {
             const std::string_view cand = TrimSpaces(s.substr(0, static_cast<std::size_t>(k)));
             if (cand.size() >= 7) continue;
-            const auto it = t.shortIndex.find(cand);
-            if (it != t.shortIndex.end()) return &t.shortPrefixes[it->second];
+            const std::size_t at = t.shortIndex.Find(t.shortPrefixes, cand);
+            if (at != PrefixIndex::npos) return &t.shortPrefixes[at];
         }
         return nullptr;
     }
@@ -42,8 +36,8 @@ const PrefixEntry* LongestShortPrefix(const PrefixTables& t, std::string_view s,
     for (std::int64_t k = std::min(n, chars); k >= 1; --k) {
         const std::string cand = Trim(Left(s, k));
         if (cand.size() >= 7) continue;
-        const auto it = t.shortIndex.find(cand);
-        if (it != t.shortIndex.end()) return &t.shortPrefixes[it->second];
+        const std::size_t at = t.shortIndex.Find(t.shortPrefixes, cand);
+        if (at != PrefixIndex::npos) return &t.shortPrefixes[at];
     }
     return nullptr;
 }
@@ -56,8 +50,7 @@ const PrefixEntry* FirstLongPrefix(const PrefixTables& t, std::string_view call)
     if (t.longIndex.empty()) return nullptr;
     std::size_t best = t.longPrefixes.size();
     for (std::size_t len = 7; len <= std::min<std::size_t>(call.size(), 10); ++len) {
-        const auto it = t.longIndex.find(call.substr(0, len));
-        if (it != t.longIndex.end()) best = std::min(best, it->second);
+        best = std::min(best, t.longIndex.Find(t.longPrefixes, call.substr(0, len)));
     }
     return best < t.longPrefixes.size() ? &t.longPrefixes[best] : nullptr;
 }
@@ -91,10 +84,10 @@ CallAnalysis AnalyseCallsign(const RefTables& ref, std::string_view call) {
     const std::string trimmed = Trim(call);
     const std::int64_t n = AnsiLenB(trimmed);
 
-    const auto exact = t.exactIndex.find(trimmed);
-    if (exact != t.exactIndex.end()) {
+    const std::size_t exact = t.exactIndex.Find(t.exactCalls, trimmed);
+    if (exact != PrefixIndex::npos) {
         r.exact = true;
-        r.dx_key = t.exactCalls[exact->second].key;
+        r.dx_key = t.exactCalls[exact].key;
     }
 
     const std::int32_t slash = InStr(call, "/");
@@ -117,7 +110,7 @@ CallAnalysis AnalyseCallsign(const RefTables& ref, std::string_view call) {
             r.dx_key = e->key;
         } else {
             const PrefixEntry* left = LongestShortPrefix(t, r.call_left, n);
-            const std::string leftKey = left ? left->key : std::string();
+            const std::string leftKey = left ? std::string(left->key) : std::string();
             const bool designator = IsPortableDesignator(r.call_right);
             std::string rightKey;
             if (!designator) {

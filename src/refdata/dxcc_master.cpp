@@ -1,7 +1,9 @@
 #include "refdata/dxcc_master.h"
 
 #include <algorithm>
-#include <numeric>
+#include <cstdint>
+#include <cstring>
+#include <deque>
 
 #include "app/ansi.h"
 #include "app/error.h"
@@ -14,104 +16,242 @@ namespace {
 
 constexpr std::string_view kEndLine = "end of file dxcc_hl.dat";
 
-}  // namespace
-
-std::string PrefixLine(std::string_view prefix, std::string_view name, std::string_view key) {
-    return PadChars(prefix, 10) + "," + PadChars(name, 26) + "," + PadChars(key, 7) + ";";
+std::string_view TrimView(std::string_view s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && s[b] == ' ') ++b;
+    while (e > b && s[e - 1] == ' ') --e;
+    return s.substr(b, e - b);
 }
 
-std::vector<ExpandedPrefix> ExpandCountryFile(std::string_view text, const std::filesystem::path& file) {
-    const std::vector<std::string> lines = SplitLines(text);
-    std::vector<ExpandedPrefix> out;
+// Appends the text cut or padded with spaces to `width` characters (PadChars).
+void AppendPadded(std::string& out, std::string_view s, int width) {
+    if (IsAsciiText(s)) {
+        const std::size_t n = std::min(s.size(), static_cast<std::size_t>(width));
+        out.append(s.data(), n);
+        out.append(static_cast<std::size_t>(width) - n, ' ');
+    } else {
+        out += PadChars(s, width);
+    }
+}
+
+// The texts the tables view: the country file, plus the fields cut from
+// lines that hold other than ASCII.
+struct Storage {
+    std::string source;
+    std::deque<std::string> extra;
+};
+
+// An entity's trimmed name and key as views of an all-ASCII entity line.
+struct EntityFields {
+    std::string_view name, key;
+};
+
+// One expanded prefix: its token (a view of the country file), its entity and
+// its line in dxcc_2.txt.
+struct Expanded {
+    std::string_view token;
+    std::uint32_t line;      // offset of its line in dxcc_2.txt
+    std::uint32_t lineLen;   // without CR LF
+    std::uint32_t fieldLen;  // bytes of the 10-character prefix field
+    bool ascii;              // the whole line is ASCII
+    std::uint32_t entity;    // its entity, for an ASCII line
+};
+
+// The lines of the text as views: CR LF, CR or LF end a line (SplitLines).
+std::vector<std::string_view> LineViews(std::string_view text) {
+    std::vector<std::string_view> lines;
+    lines.reserve(text.size() / 40 + 1);
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t i = start;
+        while (i < text.size() && text[i] != '\r' && text[i] != '\n') ++i;
+        lines.push_back(text.substr(start, i - start));
+        if (i == text.size()) break;
+        start = i + (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1);
+    }
+    return lines;
+}
+
+// Step 1: dxcc_hl.dat to the expanded lines. Skip the title; per entity its
+// name (characters 1-26) and key (characters 32-38), then its prefix lines up
+// to the one with ";": every "," or ";" ends a token.
+std::vector<Expanded> Expand(std::string_view text, const std::filesystem::path& file, std::string& out,
+                             std::vector<EntityFields>& entities) {
+    const std::vector<std::string_view> lines = LineViews(text);
+    std::vector<Expanded> prefixes;
+    prefixes.reserve(text.size() / 8);
+    out.resize(text.size() * 6);
+    std::string entityFields;  // ",name,key;" and CR LF of the current entity
+    bool entityAscii = true;
+    std::size_t used = 0;  // bytes of `out` written; it grows ahead in large steps
+    auto add = [&](std::string_view token) {
+        const bool asciiToken = IsAsciiText(token);
+        Expanded e{token, static_cast<std::uint32_t>(used), 0, 0, asciiToken && entityAscii,
+                   static_cast<std::uint32_t>(entities.size() - 1)};
+        const std::string other = asciiToken ? std::string() : PadChars(token, 10);
+        if (used + 10 + other.size() + entityFields.size() > out.size())
+            out.resize(out.size() * 2 + 10 + other.size() + entityFields.size());
+        if (other.empty()) {
+            const std::size_t n = std::min<std::size_t>(token.size(), 10);
+            std::memcpy(&out[used], token.data(), n);
+            std::memset(&out[used + n], ' ', 10 - n);
+            used += 10;
+        } else {
+            std::memcpy(&out[used], other.data(), other.size());
+            used += other.size();
+        }
+        e.fieldLen = static_cast<std::uint32_t>(used - e.line);
+        std::memcpy(&out[used], entityFields.data(), entityFields.size());
+        used += entityFields.size();
+        e.lineLen = static_cast<std::uint32_t>(used - e.line - 2);
+        prefixes.push_back(e);
+    };
     std::size_t i = 1;  // line 1 is the title
     for (;;) {
         if (i >= lines.size()) throw Error(msg::DxccEndLineMissing(), file);
-        const std::string& entity = lines[i];
+        const std::string_view entity = lines[i];
         if (entity == kEndLine) break;
         const std::int64_t entityLineNo = static_cast<std::int64_t>(i) + 1;
-        const std::string name = PadChars(Mid(entity, 1, 26), 26);
-        const std::string key = PadChars(Mid(entity, 32, 7), 7);
+        entityFields.assign(",");
+        AppendPadded(entityFields, Mid(entity, 1, 26), 26);
+        entityFields += ',';
+        AppendPadded(entityFields, Mid(entity, 32, 7), 7);
+        entityFields += ";\r\n";
+        entityAscii = IsAsciiText(entityFields);
+        entities.push_back({TrimView(entity.substr(0, 26)), TrimView(entity.substr(std::min<std::size_t>(31, entity.size()), 7))});
         ++i;
         // The entity's prefix lines run to the line with ";", however many
         // there are, and every character of each line is looked at.
         bool ended = false;
         while (!ended) {
             if (i >= lines.size() || lines[i] == kEndLine) throw Error(msg::DxccEntityNotEnded(), file, entityLineNo);
-            const std::string line = Trim(lines[i++]);
-            std::string token;
+            const std::string_view line = TrimView(lines[i++]);
+            std::size_t start = 0;
             for (std::size_t p = 0; p < line.size();) {
-                const std::size_t n = CharBytesAt(line, p);
-                if (n == 1 && (line[p] == ',' || line[p] == ';')) {
-                    if (line[p] == ';') ended = true;
-                    out.push_back({std::move(token), name, key});
-                    token.clear();
+                const char c = line[p];
+                if (c == ',' || c == ';') {
+                    if (c == ';') ended = true;
+                    add(line.substr(start, p - start));
+                    start = ++p;
                 } else {
-                    token.append(line, p, n);
+                    p += static_cast<unsigned char>(c) < 0x80 ? 1 : CharBytesAt(line, p);
                 }
-                p += n;
             }
         }
     }
-    return out;
+    out.resize(used);
+    return prefixes;
 }
 
-void SortPrefixes(std::vector<ExpandedPrefix>& prefixes) {
-    std::vector<std::string> keys;
-    keys.reserve(prefixes.size());
-    for (const auto& e : prefixes) keys.push_back(PadChars(e.token, 10));
-    std::vector<std::size_t> order(prefixes.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    // Descending, so that of two prefixes where one begins with the other the
-    // longer comes first; equal keys keep their file order.
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[b] < keys[a]; });
-    std::vector<ExpandedPrefix> sorted;
-    sorted.reserve(prefixes.size());
-    for (std::size_t k : order) sorted.push_back(std::move(prefixes[k]));
-    prefixes = std::move(sorted);
+// Step 2: the order of the lines, stable and descending by their prefix field.
+std::vector<std::uint32_t> SortedOrder(const std::vector<Expanded>& prefixes, std::string_view lines) {
+    std::vector<std::uint32_t> order(prefixes.size());
+    for (std::uint32_t k = 0; k < order.size(); ++k) order[k] = k;
+    if (order.empty()) return order;
+    const bool packed = std::all_of(prefixes.begin(), prefixes.end(), [](const Expanded& e) { return e.fieldLen == 10; });
+    if (packed) {
+        // Ten bytes each: a least-significant-digit radix sort, stable by
+        // nature, descending through inverted digits.
+        std::vector<unsigned char> keys(prefixes.size() * 10);
+        for (std::size_t k = 0; k < prefixes.size(); ++k)
+            std::memcpy(&keys[k * 10], lines.data() + prefixes[k].line, 10);
+        std::vector<std::uint32_t> next(order.size());
+        for (int j = 9; j >= 0; --j) {
+            std::size_t count[257] = {};
+            for (std::uint32_t pos : order) ++count[256 - keys[pos * 10 + j]];
+            if (count[256 - keys[static_cast<std::size_t>(order[0]) * 10 + j]] == order.size()) continue;  // one digit only
+            for (int d = 1; d < 257; ++d) count[d] += count[d - 1];
+            for (std::uint32_t pos : order) next[count[255 - keys[pos * 10 + j]]++] = pos;
+            order.swap(next);
+        }
+    } else {
+        auto field = [&](std::uint32_t k) { return lines.substr(prefixes[k].line, prefixes[k].fieldLen); };
+        std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return field(b) < field(a); });
+    }
+    return order;
 }
 
-PrefixTables SplitPrefixes(const std::vector<ExpandedPrefix>& sorted) {
-    PrefixTables t;
-    for (const auto& e : sorted) {
-        const std::string line = e.Line();
-        PrefixEntry entry{Trim(Mid(line, 1, 10)), Trim(AnsiMidB(line, 39, 7)), Trim(AnsiMidB(line, 12, 26))};
-        const std::string token = Trim(e.token);
+void AppendShortLine(std::string& out, const PrefixEntry& e) {
+    out += '\'';
+    AppendPadded(out, e.prefix, 7);
+    AppendPadded(out, e.key, 17);
+    AppendPadded(out, e.name, 28);
+    out += "\r\n";
+}
+
+void AppendLongLine(std::string& out, const PrefixEntry& e) {
+    AppendPadded(out, e.prefix, 10);
+    out += ',';
+    AppendPadded(out, e.name, 26);
+    out += ',';
+    AppendPadded(out, e.key, 7);
+    out += ";\r\n";
+}
+
+// Writes a derived file unless it already holds exactly these bytes: the file
+// then is what the build would leave, and replacing a file through a rename
+// makes the file system flush it at once, which costs more than the build.
+void WriteDerivedFile(const std::filesystem::path& file, std::string_view bytes) {
+    std::error_code ec;
+    if (std::filesystem::file_size(file, ec) == bytes.size() && !ec && FileHoldsBytes(file, bytes)) return;
+    WriteFileAtomic(file, bytes);
+}
+
+}  // namespace
+
+DxccBuild BuildPrefixTables(std::string countryFile, const std::filesystem::path& file) {
+    auto storage = std::make_shared<Storage>();
+    storage->source = std::move(countryFile);
+    DxccBuild b;
+    std::vector<EntityFields> entities;
+    const std::vector<Expanded> prefixes = Expand(storage->source, file, b.expanded, entities);
+    const std::vector<std::uint32_t> order = SortedOrder(prefixes, b.expanded);
+
+    b.sorted.reserve(b.expanded.size());
+    for (std::uint32_t k : order) b.sorted.append(b.expanded, prefixes[k].line, prefixes[k].lineLen + 2);
+
+    // Step 3: the split, in the sorted order. The fields of an ASCII line are
+    // its token cut to 10 and its entity's, trimmed.
+    PrefixTables& t = b.tables;
+    t.shortPrefixes.reserve(order.size());
+    for (std::uint32_t k : order) {
+        const Expanded& e = prefixes[k];
+        PrefixEntry entry;
+        if (e.ascii) {
+            entry = {TrimView(e.token.substr(0, 10)), entities[e.entity].key, entities[e.entity].name};
+        } else {
+            const std::string_view line(b.expanded.data() + e.line, e.lineLen);
+            auto keep = [&](std::string s) -> std::string_view { return storage->extra.emplace_back(std::move(s)); };
+            entry = {keep(Trim(Mid(line, 1, 10))), keep(Trim(AnsiMidB(line, 39, 7))), keep(Trim(AnsiMidB(line, 12, 26)))};
+        }
+        const std::string_view token = TrimView(e.token);
         if (!token.empty() && token[0] == '=') {
             entry.prefix = token.substr(1);  // the whole callsign, not cut to 10
-            t.exactCalls.push_back(std::move(entry));
-        } else if (AnsiLenB(entry.prefix) < 7) {
-            t.shortPrefixes.push_back(std::move(entry));
+            t.exactCalls.push_back(entry);
+        } else if (entry.prefix.size() < 7) {
+            t.shortPrefixes.push_back(entry);
         } else {
-            t.longPrefixes.push_back(std::move(entry));
+            t.longPrefixes.push_back(entry);
         }
     }
     t.BuildIndexes();
-    return t;
+
+    b.shortText.reserve(t.shortPrefixes.size() * 55);
+    for (const auto& e : t.shortPrefixes) AppendShortLine(b.shortText, e);
+    b.longText.reserve(t.longPrefixes.size() * 48);
+    for (const auto& e : t.longPrefixes) AppendLongLine(b.longText, e);
+    t.storage = std::move(storage);
+    return b;
 }
 
 PrefixTables BuildDxccMaster(const std::filesystem::path& folder) {
     const std::filesystem::path input = FindFileNoCase(folder, "dxcc_hl.dat");
-    std::vector<ExpandedPrefix> prefixes = ExpandCountryFile(ReadFileBytes(input), input);
-
-    std::vector<std::string> lines;
-    lines.reserve(prefixes.size());
-    for (const auto& e : prefixes) lines.push_back(e.Line());
-    WriteLinesAtomic(folder / "dxcc_2.txt", lines);
-
-    SortPrefixes(prefixes);
-    lines.clear();
-    for (const auto& e : prefixes) lines.push_back(e.Line());
-    WriteLinesAtomic(folder / "dxcc_3.txt", lines);
-
-    PrefixTables t = SplitPrefixes(prefixes);
-    lines.clear();
-    for (const auto& e : t.shortPrefixes)
-        lines.push_back("'" + PadChars(e.prefix, 7) + PadChars(e.key, 17) + PadChars(e.name, 28));
-    WriteLinesAtomic(folder / "dx_mastS.txt", lines);
-    lines.clear();
-    for (const auto& e : t.longPrefixes) lines.push_back(PrefixLine(e.prefix, e.name, e.key));
-    WriteLinesAtomic(folder / "dx_mastL.txt", lines);
-    return t;
+    DxccBuild b = BuildPrefixTables(ReadFileBytes(input), input);
+    WriteDerivedFile(folder / "dxcc_2.txt", b.expanded);
+    WriteDerivedFile(folder / "dxcc_3.txt", b.sorted);
+    WriteDerivedFile(folder / "dx_mastS.txt", b.shortText);
+    WriteDerivedFile(folder / "dx_mastL.txt", b.longText);
+    return std::move(b.tables);
 }
 
 }  // namespace tw

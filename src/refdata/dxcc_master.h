@@ -6,39 +6,26 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "refdata/ref_tables.h"
 
 namespace tw {
 
-// One expanded prefix line, 46 characters: prefix (10), ",", name (26), ",",
-// key (7), ";".
-std::string PrefixLine(std::string_view prefix, std::string_view name, std::string_view key);
-
-// One prefix as the expansion collects it: the token as written in the
-// country file (an exact callsign keeps its "=" and its full length) with the
-// entity's name (26 characters) and key (7 characters) fields.
-struct ExpandedPrefix {
-    std::string token;
-    std::string name;
-    std::string key;
-    std::string Line() const { return PrefixLine(token, name, key); }  // dxcc_2.txt line
+// What one build makes: the tables and the bytes of the four derived files.
+struct DxccBuild {
+    PrefixTables tables;
+    std::string expanded;     // dxcc_2.txt: one 46-character line per prefix, file order
+    std::string sorted;       // dxcc_3.txt: the same lines, stable, descending by the first 10 characters
+    std::string shortText;    // dx_mastS.txt
+    std::string longText;     // dx_mastL.txt
 };
 
-// Step 1: expands the bytes of dxcc_hl.dat. `file` names the input in
-// messages. Throws tw::Error for a file without its end line or an entity
-// whose prefix list never ends with ";".
-std::vector<ExpandedPrefix> ExpandCountryFile(std::string_view text, const std::filesystem::path& file);
-
-// Step 2: stable sort in descending order of the first 10 characters of the
-// lines (equal keys keep file order).
-void SortPrefixes(std::vector<ExpandedPrefix>& prefixes);
-
-// Step 3: the tables from the sorted prefixes. Tokens starting with "=" are
-// exact callsigns; others go by trimmed length (of the 10-character prefix
-// field) to the short (under 7 bytes) or long table.
-PrefixTables SplitPrefixes(const std::vector<ExpandedPrefix>& sorted);
+// The build over the bytes of dxcc_hl.dat, in memory. `file` names the input
+// in messages. Tokens starting with "=" are exact callsigns; other prefixes go
+// by trimmed length (of the 10-character prefix field) to the short (under 7
+// bytes) or long table. Throws tw::Error for a file without its end line or an
+// entity whose prefix list never ends with ";".
+DxccBuild BuildPrefixTables(std::string countryFile, const std::filesystem::path& file);
 
 // The whole build over dxcc_hl.dat in `folder`; writes the four derived files
 // there (each atomically) and returns the tables.

@@ -22,13 +22,47 @@ const MasterEntry* MasterTable::Find(std::string_view key) const {
     return it == firstByKey.end() ? nullptr : &entries[it->second];
 }
 
+namespace {
+
+std::size_t HashText(std::string_view s) {
+    std::uint64_t h = 14695981039346656037ull;  // FNV-1a
+    for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+}  // namespace
+
+void PrefixIndex::Build(const std::vector<PrefixEntry>& entries) {
+    std::size_t size = 16;
+    while (size < entries.size() * 2) size *= 2;
+    slots_.assign(size, 0);
+    used_ = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        for (std::size_t at = HashText(entries[i].prefix) & (size - 1);; at = (at + 1) & (size - 1)) {
+            if (slots_[at] == 0) {
+                slots_[at] = static_cast<std::uint32_t>(i + 1);
+                ++used_;
+                break;
+            }
+            if (entries[slots_[at] - 1].prefix == entries[i].prefix) break;  // the first entry stays
+        }
+    }
+}
+
+std::size_t PrefixIndex::Find(const std::vector<PrefixEntry>& entries, std::string_view prefix) const {
+    if (used_ == 0) return npos;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = HashText(prefix) & mask;; at = (at + 1) & mask) {
+        const std::uint32_t slot = slots_[at];
+        if (slot == 0) return npos;
+        if (entries[slot - 1].prefix == prefix) return slot - 1;
+    }
+}
+
 void PrefixTables::BuildIndexes() {
-    shortIndex.clear();
-    longIndex.clear();
-    exactIndex.clear();
-    for (std::size_t i = 0; i < shortPrefixes.size(); ++i) shortIndex.try_emplace(shortPrefixes[i].prefix, i);
-    for (std::size_t i = 0; i < longPrefixes.size(); ++i) longIndex.try_emplace(longPrefixes[i].prefix, i);
-    for (std::size_t i = 0; i < exactCalls.size(); ++i) exactIndex.try_emplace(exactCalls[i].prefix, i);
+    shortIndex.Build(shortPrefixes);
+    longIndex.Build(longPrefixes);
+    exactIndex.Build(exactCalls);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,11 +27,26 @@ struct TextKeyHash {
 using TextIndex = std::unordered_map<std::string, std::size_t, TextKeyHash, std::equal_to<>>;
 
 // One prefix of the country file: the prefix (or exact callsign) with its
-// entity. All fields trimmed.
+// entity. All fields trimmed; views of texts the tables keep (or of literals).
 struct PrefixEntry {
-    std::string prefix;
-    std::string key;   // entity key: the entity's primary prefix ("9M6", "3D2/r")
-    std::string name;  // entity name
+    std::string_view prefix;
+    std::string_view key;   // entity key: the entity's primary prefix ("9M6", "3D2/r")
+    std::string_view name;  // entity name
+};
+
+// Prefix -> position of its first entry in a list of prefix entries (the
+// first-match rule of a linear scan): open addressing over positions, probed
+// linearly, so building it allocates once.
+class PrefixIndex {
+public:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    void Build(const std::vector<PrefixEntry>& entries);
+    std::size_t Find(const std::vector<PrefixEntry>& entries, std::string_view prefix) const;
+    bool empty() const { return used_ == 0; }
+
+private:
+    std::vector<std::uint32_t> slots_;  // position + 1; 0 is a free slot
+    std::size_t used_ = 0;
 };
 
 // One line of a master-shaped file (dxcc_mas.txt, JCC_JCG.mas) or of a code
@@ -58,13 +74,16 @@ struct PrefixTables {
     std::vector<PrefixEntry> shortPrefixes;
     // Prefixes of 7 or more bytes, same order (what dx_mastL.txt holds).
     std::vector<PrefixEntry> longPrefixes;
-    // Exact callsigns (marked "=" in dxcc_hl.dat), in file order.
+    // Exact callsigns (marked "=" in dxcc_hl.dat), same order.
     std::vector<PrefixEntry> exactCalls;
 
     // Indexes: trimmed prefix -> position of its first entry.
-    TextIndex shortIndex;
-    TextIndex longIndex;
-    TextIndex exactIndex;
+    PrefixIndex shortIndex;
+    PrefixIndex longIndex;
+    PrefixIndex exactIndex;
+
+    // The texts the entries are views of (shared by copies of the tables).
+    std::shared_ptr<const void> storage;
 
     void BuildIndexes();
 };

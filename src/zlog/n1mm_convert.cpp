@@ -1,6 +1,7 @@
 #include "zlog/n1mm_convert.h"
 
 #include "adif_out/date_time.h"
+#include "adif_out/field_mapping.h"
 #include "app/ansi.h"
 #include "app/codec.h"
 #include "app/conv_state.h"
@@ -320,6 +321,7 @@ N1mmResult ConvertN1mmAdif(const N1mmJob& job, const RefTables& ref, Progress& p
     std::string csvRow;
     ZLogAllQso line;
     ZLogAllLine written;
+    CallsignCache calls;  // logs repeat calls often
     while (reader.Next(text)) {
         const std::int64_t recNo = reader.recordNumber();
         ++result.counts.input;
@@ -337,8 +339,7 @@ N1mmResult ConvertN1mmAdif(const N1mmJob& job, const RefTables& ref, Progress& p
         rec.Call = a.CALL;
         const bool ja = CheckJaStation(BaseCallsign(a.CALL));
         auto byCallsign = [&] {
-            const CallAnalysis an = AnalyseCallsign(ref, a.CALL);
-            const CodeName cn = LookupDxccMaster(ref, Trim(an.dx_key));
+            const CodeName cn = LookupDxccMaster(ref, calls.Get(ref, a.CALL).dxPrefix);
             rec.Code = cn.code;
             rec.QTH = cn.name;
         };

@@ -22,38 +22,6 @@ void AppendPadded(std::string& out, std::string_view v, std::size_t width) {
     out.append(width - cut.size(), ' ');
 }
 
-void AppendDigits(std::string& out, int v, int digits) {
-    char b[4];
-    for (int k = digits - 1; k >= 0; --k, v /= 10) b[k] = static_cast<char>('0' + v % 10);
-    out.append(b, static_cast<std::size_t>(digits));
-}
-
-// FormatDateSlash4 and FormatTimeColon into existing strings, without
-// formatting through printf for the values a calendar date and time have.
-void AssignDateSlash4(std::string& out, const ZDateTime& t) {
-    if (t.year < 0 || t.year > 9999 || t.month < 0 || t.month > 99 || t.day < 0 || t.day > 99) {
-        out = FormatDateSlash4(t);
-        return;
-    }
-    out.clear();
-    AppendDigits(out, t.year, 4);
-    out.push_back('/');
-    AppendDigits(out, t.month, 2);
-    out.push_back('/');
-    AppendDigits(out, t.day, 2);
-}
-
-void AssignTimeColon(std::string& out, const ZDateTime& t) {
-    if (t.hour < 0 || t.hour > 99 || t.minute < 0 || t.minute > 99) {
-        out = FormatTimeColon(t);
-        return;
-    }
-    out.clear();
-    AppendDigits(out, t.hour, 2);
-    out.push_back(':');
-    AppendDigits(out, t.minute, 2);
-}
-
 std::string_view TrimView(std::string_view s) {
     std::size_t a = 0, b = s.size();
     while (a < b && s[a] == ' ') ++a;
@@ -92,8 +60,8 @@ void FormatZLogAllLine(const ZLogAllQso& q, bool jst, ZLogAllLine& out) {
     out.dateValid = true;
     if (auto t = ParseZDateTime(q.date, q.time)) {
         const ZDateTime shown = jst ? AddMinutes(*t, 9 * 60) : *t;
-        AssignDateSlash4(out.date, shown);
-        AssignTimeColon(out.time, shown);
+        out.date = FormatDateSlash4(shown);
+        out.time = FormatTimeColon(shown);
     } else {
         out.date = q.date;
         out.time = q.time;

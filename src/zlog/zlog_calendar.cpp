@@ -81,22 +81,45 @@ ZDateTime AddMinutes(const ZDateTime& t, std::int64_t minutes) {
     return r;
 }
 
+namespace {
+
+// Appends `v` in `digits` decimal digits; false (nothing appended) when it
+// does not fit, so the caller formats it the long way.
+bool AppendDigits(std::string& out, int v, int digits) {
+    char b[4];
+    if (v < 0) return false;
+    for (int k = digits - 1; k >= 0; --k, v /= 10) b[k] = static_cast<char>('0' + v % 10);
+    if (v != 0) return false;
+    out.append(b, static_cast<std::size_t>(digits));
+    return true;
+}
+
+// "a/b/c" or "a:b" in fixed widths, without printf for the usual values.
+std::string FormatParts(const int (&v)[3], const int (&w)[3], int count, char sep, const char* longForm) {
+    std::string out;
+    for (int k = 0; k < count; ++k) {
+        if (k) out.push_back(sep);
+        if (!AppendDigits(out, v[k], w[k])) {
+            char b[48];
+            std::snprintf(b, sizeof b, longForm, v[0], v[1], v[2]);
+            return b;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string FormatDateSlash4(const ZDateTime& t) {
-    char b[32];
-    std::snprintf(b, sizeof b, "%04d/%02d/%02d", t.year, t.month, t.day);
-    return b;
+    return FormatParts({t.year, t.month, t.day}, {4, 2, 2}, 3, '/', "%04d/%02d/%02d");
 }
 
 std::string FormatDateSlash2(const ZDateTime& t) {
-    char b[32];
-    std::snprintf(b, sizeof b, "%02d/%02d/%02d", ((t.year % 100) + 100) % 100, t.month, t.day);
-    return b;
+    return FormatParts({((t.year % 100) + 100) % 100, t.month, t.day}, {2, 2, 2}, 3, '/', "%02d/%02d/%02d");
 }
 
 std::string FormatTimeColon(const ZDateTime& t) {
-    char b[16];
-    std::snprintf(b, sizeof b, "%02d:%02d", t.hour, t.minute);
-    return b;
+    return FormatParts({t.hour, t.minute, 0}, {2, 2, 0}, 2, ':', "%02d:%02d");
 }
 
 }  // namespace tw

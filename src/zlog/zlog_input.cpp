@@ -143,63 +143,54 @@ std::string MemoOrBandFreq(const std::string& memo, const std::string& band) {
 
 }  // namespace
 
-ConvCounts ZLogAllToIntermediate(const std::filesystem::path& in, std::string_view zone,
-                                 const std::filesystem::path& out, Progress& progress, ConvReport& report,
-                                 std::vector<std::int64_t>* sourceNumbers) {
-    ConvCounts counts;
-    progress.setMaximum(CountZLogAllLines(in) + 1);
-    progress.setValue(0);
-    LineReader reader(in);
-    OutputFile file(out);
-    std::string line;
-    reader.Next(line);  // the header
-    while (reader.Next(line)) {
-        ++counts.input;
-        if (line.size() < kZLogAllMinLine) {
-            report.Skip(reader.lineNumber(), msg::ZLogLineTooShort());
-            continue;
-        }
-        const ZLogAllFields f = ParseZLogAllLine(line);
-        file.WriteLine(FormatZlogRow(
-            BuildRow(f.call, f.date, f.time, zone, f.rstSent, f.rstRcvd, MemoOrBandFreq(f.memo, f.band), f.mode)));
-        ++counts.converted;
-        if (sourceNumbers) sourceNumbers->push_back(reader.lineNumber());
-        progress.setValue(counts.converted);
-    }
-    file.Commit();
-    return counts;
+ZLogAllRows::ZLogAllRows(const std::filesystem::path& in, std::string_view zone) : reader_(in), zone_(zone) {
+    reader_.Next(line_);  // the header
 }
 
-ConvCounts ZloToIntermediate(const std::filesystem::path& in, std::string_view zone,
-                             const std::filesystem::path& out, Progress& progress, ConvReport& report,
-                             std::vector<std::int64_t>* sourceNumbers) {
-    ConvCounts counts;
-    ZloFileReader reader(in);
-    const ZloHeaderInfo h = reader.header();
-    const bool newList = reader.UsesNewModeList();
+bool ZLogAllRows::Next(ZlogRow& row, std::int64_t& lineNo, ConvReport& report) {
+    while (reader_.Next(line_)) {
+        ++read_;
+        if (line_.size() < kZLogAllMinLine) {
+            report.Skip(reader_.lineNumber(), msg::ZLogLineTooShort());
+            continue;
+        }
+        const ZLogAllFields f = ParseZLogAllLine(line_);
+        row = BuildRow(f.call, f.date, f.time, zone_, f.rstSent, f.rstRcvd, MemoOrBandFreq(f.memo, f.band), f.mode);
+        lineNo = reader_.lineNumber();
+        return true;
+    }
+    return false;
+}
+
+ZloRows::ZloRows(const std::filesystem::path& in, std::string_view zone) : reader_(in), rowZone_(zone) {
+    const ZloHeaderInfo& h = reader_.header();
+    newList_ = reader_.UsesNewModeList();
     // The zone word decides where it says something; a bias other than JST's
     // moves the times to UTC.
-    std::int64_t shift = 0;
-    std::string_view rowZone = zone;
     if (h.zoneWord == kZloZoneUtc) {
-        rowZone = "UTC";
+        rowZone_ = "UTC";
     } else if (h.zoneWord == kZloZoneJst) {
-        rowZone = "JST";
+        rowZone_ = "JST";
     } else if (h.zoneWord != 0) {
-        rowZone = "UTC";
-        shift = h.zoneWord;
+        rowZone_ = "UTC";
+        shift_ = h.zoneWord;
     }
-    progress.setMaximum(h.qsoCount + 1);
-    progress.setValue(0);
+}
+
+void ZloRows::Start(ConvReport& report) {
+    const ZloHeaderInfo& h = reader_.header();
     // zLog itself reads the whole records only; say what it leaves out.
     if (h.extended && h.declaredCount != h.qsoCount) report.Warn(0, msg::ZloxCountMismatch(h.declaredCount, h.qsoCount));
     if (h.partialBytes > 0 && h.qsoCount > 0) report.Skip(h.qsoCount + 1, msg::ZloPartialRecord());
-    OutputFile file(out);
-    for (std::int64_t i = 1; i <= h.qsoCount; ++i) {
-        ++counts.input;
-        const ZloRecordValues v = DecodeZloRecord(reader.Record(i), h, newList);
+}
+
+bool ZloRows::Next(ZlogRow& row, std::int64_t& recordNo, ConvReport& report) {
+    const ZloHeaderInfo& h = reader_.header();
+    while (next_ <= h.qsoCount) {
+        const std::int64_t i = next_++;
+        const ZloRecordValues v = DecodeZloRecord(reader_.Record(i), h, newList_);
         std::optional<ZDateTime> t = v.time;
-        if (t && shift) t = AddMinutes(*t, shift);
+        if (t && shift_) t = AddMinutes(*t, shift_);
         // The rows carry two-digit years (1931-2030); anything else, such as
         // the zero bytes of an empty record (1899-12-30), is no QSO date.
         if (!t || t->year < 1931 || t->year > 2030) {
@@ -215,12 +206,52 @@ ConvCounts ZloToIntermediate(const std::filesystem::path& in, std::string_view z
         } else {
             freq = MemoOrBandFreq(v.memo, v.band);
         }
-        file.WriteLine(FormatZlogRow(BuildRow(v.call, FormatDateSlash2(*t), FormatTimeColon(*t), rowZone, v.rstSent,
-                                              v.rstRcvd, freq, v.mode)));
-        ++counts.converted;
-        if (sourceNumbers) sourceNumbers->push_back(i);
-        progress.setValue(i);
+        row = BuildRow(v.call, FormatDateSlash2(*t), FormatTimeColon(*t), rowZone_, v.rstSent, v.rstRcvd, freq, v.mode);
+        recordNo = i;
+        return true;
     }
+    return false;
+}
+
+ConvCounts ZLogAllToIntermediate(const std::filesystem::path& in, std::string_view zone,
+                                 const std::filesystem::path& out, Progress& progress, ConvReport& report,
+                                 std::vector<std::int64_t>* sourceNumbers) {
+    ConvCounts counts;
+    progress.setMaximum(CountZLogAllLines(in) + 1);
+    progress.setValue(0);
+    ZLogAllRows rows(in, zone);
+    OutputFile file(out);
+    ZlogRow row;
+    std::int64_t lineNo = 0;
+    while (rows.Next(row, lineNo, report)) {
+        file.WriteLine(FormatZlogRow(row));
+        ++counts.converted;
+        if (sourceNumbers) sourceNumbers->push_back(lineNo);
+        progress.setValue(counts.converted);
+    }
+    counts.input = rows.linesRead();
+    file.Commit();
+    return counts;
+}
+
+ConvCounts ZloToIntermediate(const std::filesystem::path& in, std::string_view zone,
+                             const std::filesystem::path& out, Progress& progress, ConvReport& report,
+                             std::vector<std::int64_t>* sourceNumbers) {
+    ConvCounts counts;
+    ZloRows rows(in, zone);
+    progress.setMaximum(rows.qsoCount() + 1);
+    progress.setValue(0);
+    rows.Start(report);
+    OutputFile file(out);
+    ZlogRow row;
+    std::int64_t recordNo = 0;
+    while (rows.Next(row, recordNo, report)) {
+        file.WriteLine(FormatZlogRow(row));
+        ++counts.converted;
+        if (sourceNumbers) sourceNumbers->push_back(recordNo);
+        progress.setValue(recordNo);
+    }
+    counts.input = rows.recordsRead();
     file.Commit();
     return counts;
 }

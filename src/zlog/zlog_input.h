@@ -15,6 +15,8 @@
 
 #include "app/conv_report.h"
 #include "app/progress.h"
+#include "app/text_file.h"
+#include "zlog/zlo_format.h"
 #include "zlog/zlog_all.h"
 
 namespace tw {
@@ -70,17 +72,51 @@ struct ZlogRow {
 };
 std::string FormatZlogRow(const ZlogRow& r);
 
-// Reads the ALL file `in` (times on the clock `zone`, "UTC" or "JST") and
-// writes the intermediate file `out`. Lines shorter than 16 bytes are skipped
-// and reported. Returns the number of lines read and rows written.
+// The QSOs of a zLog ALL file as rows, one at a time: times on the clock
+// `zone` ("UTC" or "JST"); lines shorter than 16 bytes are skipped and
+// reported. Throws tw::Error when the file cannot be read.
+class ZLogAllRows {
+public:
+    ZLogAllRows(const std::filesystem::path& in, std::string_view zone);
+    // The next row and its line number; false at the end.
+    bool Next(ZlogRow& row, std::int64_t& lineNo, ConvReport& report);
+    std::int64_t linesRead() const { return read_; }
+
+private:
+    LineReader reader_;
+    std::string zone_, line_;
+    std::int64_t read_ = 0;
+};
+
+// The QSOs of a zlo / ZLOX file as rows, one at a time. `zone` is used when
+// the header's zone word is 0; records whose date-time cannot be decoded are
+// skipped and reported. What the header says about the whole file (a ZLOX
+// count that differs, a partial last record) is reported by Start().
+class ZloRows {
+public:
+    ZloRows(const std::filesystem::path& in, std::string_view zone);
+    void Start(ConvReport& report);
+    std::int64_t qsoCount() const { return reader_.header().qsoCount; }
+    // The next row and its QSO record number; false at the end.
+    bool Next(ZlogRow& row, std::int64_t& recordNo, ConvReport& report);
+    std::int64_t recordsRead() const { return next_ - 1; }
+
+private:
+    ZloFileReader reader_;
+    bool newList_ = false;
+    std::int64_t shift_ = 0;
+    std::string rowZone_;
+    std::int64_t next_ = 1;
+};
+
+// Reads the ALL file `in` and writes the intermediate file `out` (the rows
+// above). Returns the number of lines read and rows written.
 // `sourceNumbers`, when given, gets the line number of each row written.
 ConvCounts ZLogAllToIntermediate(const std::filesystem::path& in, std::string_view zone,
                                  const std::filesystem::path& out, Progress& progress, ConvReport& report,
                                  std::vector<std::int64_t>* sourceNumbers = nullptr);
 
-// Reads the zlo / ZLOX file `in` and writes the intermediate file. `zone` is
-// used when the header's zone word is 0; records whose date-time cannot be
-// decoded are skipped and reported.
+// Reads the zlo / ZLOX file `in` and writes the intermediate file.
 // `sourceNumbers`, when given, gets the QSO record number of each row written.
 ConvCounts ZloToIntermediate(const std::filesystem::path& in, std::string_view zone,
                              const std::filesystem::path& out, Progress& progress, ConvReport& report,

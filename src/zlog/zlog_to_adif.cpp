@@ -1,10 +1,9 @@
 #include "zlog/zlog_to_adif.h"
 
-#include <vector>
+#include <algorithm>
 
 #include "app/error.h"
 #include "app/messages.h"
-#include "app/text_file.h"
 #include "hamlog/hamlog_csv.h"
 #include "zlog/zlog_input.h"
 
@@ -12,63 +11,63 @@ namespace tw {
 
 namespace {
 
-// Rows of the intermediate file: 16 values, the call as logged last.
-class ZlogRowSource final : public QsoRecordSource {
+// A row's values as the record loop takes them: a double quote in a value
+// becomes "'" (as the rows' CSV form had it), the call as logged comes last.
+void TakeRow(ZlogRow& r, HamlogRecord& rec, std::string& callOut) {
+    auto take = [](std::string& to, std::string& from) {
+        std::replace(from.begin(), from.end(), '"', '\'');
+        to.swap(from);
+    };
+    rec.Clear();
+    take(rec.Call, r.callMain);
+    take(rec.Date, r.date);
+    take(rec.Time, r.time);
+    take(rec.HisRST, r.hisRst);
+    take(rec.MyRST, r.myRst);
+    take(rec.Freq, r.freq);
+    take(rec.Mode, r.mode);
+    take(rec.Rmks2, r.rmks2);
+    take(callOut, r.callAsLogged);
+}
+
+// The QSOs of a zLog ALL or zlo file, straight from its reader.
+template <class Rows>
+class ZlogSource final : public QsoRecordSource {
 public:
-    ZlogRowSource(const std::filesystem::path& rows, std::vector<std::int64_t> numbers)
-        : reader_(rows), numbers_(std::move(numbers)) {}
+    ZlogSource(Rows& rows, std::int64_t expected) : rows_(rows), expected_(expected) {}
     RecordSource kind() const override { return RecordSource::Zlog; }
-    std::int64_t ExpectedRecords() override { return static_cast<std::int64_t>(numbers_.size()); }
-    bool Next(HamlogRecord& rec, std::string& callOut, std::int64_t& recordNo, ConvReport&) override {
-        std::string line;
-        if (!reader_.Next(line)) return false;
-        const std::size_t i = static_cast<std::size_t>(reader_.lineNumber() - 1);
-        recordNo = i < numbers_.size() ? numbers_[i] : reader_.lineNumber();
-        SplitCsvRow(line, values_);
-        values_.resize(16);
-        rec.Clear();
-        rec.Call = values_[0];
-        rec.Date = values_[2];
-        rec.Time = values_[3];
-        rec.HisRST = values_[4];
-        rec.MyRST = values_[5];
-        rec.Freq = values_[6];
-        rec.Mode = values_[7];
-        rec.Code = values_[8];
-        rec.GL = values_[9];
-        rec.QSL = values_[10];
-        rec.Name = values_[11];
-        rec.QTH = values_[12];
-        rec.Rmks1 = values_[13];
-        rec.Rmks2 = values_[14];
-        callOut = values_[15];
+    std::int64_t ExpectedRecords() override { return expected_; }
+    bool Next(HamlogRecord& rec, std::string& callOut, std::int64_t& recordNo, ConvReport& report) override {
+        if (!rows_.Next(row_, recordNo, report)) return false;
+        TakeRow(row_, rec, callOut);
         return true;
     }
 
 private:
-    LineReader reader_;
-    std::vector<std::int64_t> numbers_;
-    std::vector<std::string> values_;
+    Rows& rows_;
+    std::int64_t expected_;
+    ZlogRow row_;
 };
 
 ConvCounts Convert(const AdifJob& job, std::string_view zone, const ConversionTables& tables, const RefTables* ref,
                    Progress& progress, ConvReport& report) {
     if (report.file().empty()) report.setFile(job.input);
-    std::filesystem::path folder = job.output.parent_path();
-    if (folder.empty()) folder = ".";
-    TempFile rows(folder, "zlog_rows");
-    std::vector<std::int64_t> numbers;
-    ConvCounts read;
+    const MappingTables mapping = PrepareMappingTables(tables);
+    ConvCounts counts;
     if (job.inType == "z_all") {
-        read = ZLogAllToIntermediate(job.input, zone, rows.path(), progress, report, &numbers);
+        ZLogAllRows rows(job.input, zone);
+        ZlogSource<ZLogAllRows> source(rows, CountZLogAllLines(job.input));
+        counts = ConvertRecordsToAdif(job, source, mapping, ref, progress, report);
+        counts.input = rows.linesRead();
     } else if (job.inType == "z_zlo") {
-        read = ZloToIntermediate(job.input, zone, rows.path(), progress, report, &numbers);
+        ZloRows rows(job.input, zone);
+        rows.Start(report);
+        ZlogSource<ZloRows> source(rows, rows.qsoCount());
+        counts = ConvertRecordsToAdif(job, source, mapping, ref, progress, report);
+        counts.input = rows.recordsRead();
     } else {
         throw Error(msg::ZLogAllWrongFormat(), job.input);
     }
-    ZlogRowSource source(rows.path(), std::move(numbers));
-    ConvCounts counts = ConvertRecordsToAdif(job, source, PrepareMappingTables(tables), ref, progress, report);
-    counts.input = read.input;
     return counts;
 }
 

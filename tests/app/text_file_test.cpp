@@ -1,6 +1,9 @@
+#include "app/conv_report.h"
 #include "app/text_file.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 #include "app/error.h"
 #include "support/test_support.h"
@@ -39,6 +42,25 @@ TEST(TextFile, LineReaderHandlesLinesLongerThanItsBufferAndCrLfAcrossReads) {
     ASSERT_TRUE(r.Next(line));
     EXPECT_EQ(line, "z");
     EXPECT_FALSE(r.Next(line));
+}
+
+TEST(TextFile, LineReaderAgreesWithSplitLinesWhereverTheLineEndsFall) {
+    // Line ends at every offset within the eight-byte steps of the scan,
+    // CP932 bytes and bytes next to CR and LF in value among them.
+    twtest::TempDir dir;
+    std::mt19937 rng(7);
+    const char pieces[] = {'a', '\r', '\n', '\x0c', '\x0e', '\x8d', '\x8a', ' '};
+    for (int round = 0; round < 50; ++round) {
+        std::string bytes;
+        const std::size_t n = rng() % 200;
+        for (std::size_t i = 0; i < n; ++i) bytes += pieces[rng() % (round % 2 ? 8 : 3)];
+        twtest::WriteBytes(dir / "t.txt", bytes);
+        LineReader r(dir / "t.txt");
+        std::vector<std::string> got;
+        std::string line;
+        while (r.Next(line)) got.push_back(line);
+        EXPECT_EQ(got, SplitLines(bytes)) << round;
+    }
 }
 
 TEST(TextFile, MissingInputIsAClearError) {
@@ -104,4 +126,23 @@ TEST(TextFile, TempFileIsRemoved) {
         EXPECT_TRUE(fs::exists(p));
     }
     EXPECT_FALSE(fs::exists(p));
+}
+
+TEST(ConvReport, PooledReasonsKeepOrderKindsAndLinesInCopies) {
+    tw::ConvReport copy;
+    {
+        tw::ConvReport report("dir/log.all");
+        for (int i = 1; i <= 1000; ++i) report.Warn(i, i % 2 ? "odd" : "even " + std::to_string(i % 10));
+        report.Skip(1001, "odd");
+        report.Note("note");
+        copy = report;
+    }
+    ASSERT_EQ(copy.entries().size(), 1002u);
+    EXPECT_EQ(copy.warnings(), 1000);
+    EXPECT_EQ(copy.skipped(), 1);
+    EXPECT_EQ(copy.entries()[3].reason, "even 4");
+    EXPECT_EQ(copy.entries()[1000].kind, tw::ReportEntry::Kind::Skipped);
+    EXPECT_EQ(copy.Line(copy.entries()[0]), "log.all record 1: warning: odd");
+    EXPECT_EQ(copy.Line(copy.entries()[1000]), "log.all record 1001: odd");
+    EXPECT_EQ(copy.Lines().back(), "note");
 }

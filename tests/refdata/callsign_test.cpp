@@ -105,7 +105,7 @@ void ExpectSame(const tw::CallAnalysis& a, const tw::CallAnalysis& b, const std:
 std::vector<std::string> GenerateCalls(const tw::RefTables& ref, std::size_t count, unsigned seed) {
     std::mt19937 rng(seed);
     auto pick = [&](const std::vector<tw::PrefixEntry>& v) -> std::string {
-        return v.empty() ? "K" : v[rng() % v.size()].prefix;
+        return v.empty() ? "K" : std::string(v[rng() % v.size()].prefix);
     };
     auto letters = [&](int n) {
         std::string s;

@@ -98,6 +98,18 @@ TEST(DxccMasterBuild, WritesTheDerivedFilesAndTables) {
     EXPECT_EQ(tw::AnalyseCallsign(ref, "CD2ABC").dx_key, "");
 }
 
+TEST(DxccMasterBuild, RewritesADerivedFileOnlyWhenItsBytesDiffer) {
+    TempDir dir;
+    WriteBytes(dir / "dxcc_hl.dat", Fixture("dxcc_small_hl.dat"));
+    (void)tw::BuildDxccMaster(dir.path());
+    WriteBytes(dir / "dx_mastL.txt", "edited by hand\r\n");
+    WriteBytes(dir / "dxcc_3.txt", Fixture("dxcc_small_2.txt"));  // same size, other order
+    (void)tw::BuildDxccMaster(dir.path());
+    EXPECT_EQ(ReadBytes(dir / "dx_mastL.txt"), Fixture("dxcc_small_mastL.txt"));
+    EXPECT_EQ(ReadBytes(dir / "dxcc_3.txt"), Fixture("dxcc_small_3.txt"));
+    EXPECT_EQ(ReadBytes(dir / "dxcc_2.txt"), Fixture("dxcc_small_2.txt"));
+}
+
 TEST(DxccMasterBuild, ReadsEntitiesOfAnyLength) {
     // One entity with 950 prefix lines of 150 characters each, then one more entity.
     std::string text = "dxcc_hl.dat for Tarnwick.exe\r\nBig                       5    K    \r\n";

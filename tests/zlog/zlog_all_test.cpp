@@ -3,6 +3,7 @@
 
 #include "support/test_support.h"
 #include "zlog/zlog_all.h"
+#include "zlog/zlog_calendar.h"
 #include "zlog/zlog_freq.h"
 
 using twtest::S;
@@ -23,6 +24,24 @@ tw::ZLogAllQso Qso() {
     q.mode = "CW";
     q.points = "1";
     return q;
+}
+
+TEST(ZLogCalendar, DateAndTimeTexts) {
+    struct Case {
+        tw::ZDateTime t;
+        const char *slash4, *slash2, *colon;
+    } cases[] = {
+        {{2024, 5, 3, 9, 7}, "2024/05/03", "24/05/03", "09:07"},
+        {{1999, 12, 31, 23, 59}, "1999/12/31", "99/12/31", "23:59"},
+        {{5, 0, 0, 0, 0}, "0005/00/00", "05/00/00", "00:00"},
+        {{-1, 100, 7, -5, 123}, "-001/100/07", "99/100/07", "-5:123"},  // printf's forms
+        {{12345, 1, 2, 3, 4}, "12345/01/02", "45/01/02", "03:04"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(tw::FormatDateSlash4(c.t), c.slash4);
+        EXPECT_EQ(tw::FormatDateSlash2(c.t), c.slash2);
+        EXPECT_EQ(tw::FormatTimeColon(c.t), c.colon);
+    }
 }
 
 TEST(ZLogAll, HeaderNamesTheZone) {

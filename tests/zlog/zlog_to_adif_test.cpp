@@ -7,6 +7,8 @@
 #include "app/messages.h"
 #include "app/workspace.h"
 #include "support/test_support.h"
+#include "app/text_file.h"
+#include "zlog/zlo_format.h"
 #include "zlog/zlog_open.h"
 
 namespace {
@@ -50,6 +52,36 @@ TEST(ZlogToAdif, EveryVariantConvertsHToL) {
             if (e.path().filename().string().rfind("zlog_rows", 0) == 0) ++files;
         EXPECT_EQ(files, 0u) << c.file;
     }
+}
+
+TEST(ZlogToAdif, ALineEndInsideAZloTextKeepsTheQsoWhole) {
+    Program p;
+    const auto in = p.dir / "crlf.zlo";
+    {
+        tw::OutputFile out(in);
+        tw::WriteZloHeader(out, "JA1ZLG", "ALL JA", 0);
+        for (const char* call : {"JA1\rAB", "JA2\nCD", "JA3EFG"}) {
+            tw::ZloQso q;
+            q.time = {2024, 5, 3, 10, 12};
+            q.call = call;
+            q.band = 6;
+            q.rstSent = q.rstRcvd = 599;
+            q.mode = 0;
+            tw::WriteZloRecord(out, q);
+        }
+        out.Commit();
+    }
+    ASSERT_TRUE(tw::OpenZLogZlo(p.ws, in).accepted);
+    tw::NoProgress progress;
+    tw::ConvReport report;
+    const auto counts = tw::RunAdifConversion(p.ws, tw::AdifLayout::H2l, progress, report);
+    EXPECT_EQ(counts.input, 3);
+    EXPECT_EQ(counts.converted, 3);
+    EXPECT_TRUE(report.empty());
+    const std::string adif = twtest::ReadBytes(p.ws.state.OutPath);
+    EXPECT_NE(adif.find("<CALL:6>JA1\rAB"), std::string::npos);
+    EXPECT_NE(adif.find("<CALL:6>JA2\nCD"), std::string::npos);
+    EXPECT_NE(adif.find("<CALL:6>JA3EFG"), std::string::npos);
 }
 
 TEST(ZlogToAdif, Eqsl) {
