@@ -10,6 +10,7 @@ namespace tw {
 
 AdifOpenResult OpenAdif(Workspace& ws, const std::filesystem::path& file) {
     // Everything that can fail comes first, so a failure changes nothing.
+    EnsureRereadableInput(file);
     const std::filesystem::path out = DeriveOutputPath(file, "csv");
     EnsureNotSameFile(file, out);
     const std::int64_t count = CountAdifRecords(file);

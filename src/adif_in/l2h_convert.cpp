@@ -346,7 +346,7 @@ ConvCounts ConvertAdifToHamlogCsv(const L2hJob& job, const ConversionTables& tab
 }
 
 ConvCounts RunL2h(Workspace& ws, Progress& progress, ConvReport& report) {
-    const RefTables& ref = GetRefTables(ws);
+    const RefTables& ref = GetRefTables(ws, report);
     const ConversionTables& tables = GetConversionTables(ws);
     const MasterTable l2hCty = LoadL2hCty(ws.File("l2h_cty.mas"));
     const L2hJob job = L2hJob::FromWorkspace(ws);

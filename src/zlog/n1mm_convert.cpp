@@ -181,6 +181,7 @@ void ParseN1mmRecord(std::string_view text, const N1mmParseOptions& o, N1mmQso& 
 }
 
 N1mmScan ScanN1mmAdif(const std::filesystem::path& file, const N1mmParseOptions& o, AdifEncoding encoding) {
+    EnsureRereadableInput(file);  // scanned here, read again by the conversion
     N1mmScan s;
     AdifRecordReader reader(file, encoding);
     s.encoding = reader.encoding();
@@ -411,9 +412,7 @@ N1mmResult ConvertN1mmAdif(const N1mmJob& job, const RefTables& ref, Progress& p
         WriteZloRecord(zlo, z);
         ++result.zloRecords;
     }
-    csv.Commit();
-    all.Commit();
-    zlo.Commit();
+    CommitOutputSet({&csv, &all, &zlo});  // all three replaced, or none
     progress.setValue(0);
     return result;
 }
