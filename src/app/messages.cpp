@@ -46,7 +46,7 @@ const std::string& DerivedFilesNotWritten() {
 }
 const std::string& SettingsNotWritable() { return sjis(u8"設定ファイルを作成または書き込みできません"); }
 const std::string& AdifLengthInCharacters() {
-    return sjis(u8"値の長さがバイト数でなく文字数で書かれているので、文字数で読みました");
+    return sjis(u8"値の長さがバイト数で書かれていないので、文字数 (または Shift-JIS のバイト数) で読みました");
 }
 
 const std::string& MissingFilesSentence() {
