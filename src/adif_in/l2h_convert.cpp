@@ -196,7 +196,7 @@ ConvCounts ConvertAdifToHamlogCsv(const L2hJob& job, const ConversionTables& tab
     reader.setReport(&report);
     fs::path folder = job.output.parent_path();
     if (folder.empty()) folder = ".";
-    TempFile staging(folder, "csv_temp");
+    TempFile staging(folder, "csv_temp", job.output);
     StagingWriter stage(staging.path());
 
     const int timeMode = job.timeMode >= 0 && job.timeMode <= 3 ? job.timeMode : 0;  // no choice: as "変換なし"

@@ -356,8 +356,8 @@ void EnsureRereadableInput(const fs::path& file) {
     throw Error(msg::InputNotRereadable(), file);
 }
 
-TempFile::TempFile(const fs::path& folder, std::string_view prefix)
-    : path_(CreateWorkFile(folder, prefix, folder / std::string(prefix))) {}
+TempFile::TempFile(const fs::path& folder, std::string_view prefix, const fs::path& shown)
+    : path_(CreateWorkFile(folder, prefix, shown.empty() ? folder / std::string(prefix) : shown)) {}
 
 TempFile::~TempFile() { RemoveWorkFile(path_); }
 

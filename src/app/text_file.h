@@ -128,9 +128,10 @@ void RemoveWorkFile(const std::filesystem::path& file);
 int RemoveLeftoverWorkFiles(const std::filesystem::path& folder);
 
 // A work file (unique name in `folder`) that is removed when this goes away.
+// Errors name `shown` (the output the work file serves), else folder/prefix.
 class TempFile {
 public:
-    TempFile(const std::filesystem::path& folder, std::string_view prefix);
+    TempFile(const std::filesystem::path& folder, std::string_view prefix, const std::filesystem::path& shown = {});
     ~TempFile();
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;

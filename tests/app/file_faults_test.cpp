@@ -78,6 +78,11 @@ TEST(OutputFaults, AFolderOrFifoAsTheOutputIsRefusedAndStaysWhatItIs) {
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find(tw::Cp932ToUtf8(tw::msg::OutputNotRegularFile())), std::string::npos) << r.err;
     EXPECT_TRUE(fs::is_fifo(h.dir / "fifo.csv"));
+    if (fs::is_character_file("/dev/null")) {  // a device, even for root
+        r = h.L2h("/dev/null", h.adi.string());
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    }
     EXPECT_TRUE(WorkFilesIn(h.dir.path()).empty());
 #endif
 }
