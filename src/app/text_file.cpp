@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <system_error>
 
 #include "app/ansi.h"
@@ -213,13 +214,19 @@ int RemoveLeftoverWorkFiles(const fs::path& folder) {
 }
 
 fs::path CreateWorkFile(const fs::path& folder, std::string_view tag, const fs::path& shown) {
+    static std::mutex mutex;
     static std::vector<fs::path> cleaned;  // folders whose leftovers this run removed
     std::error_code ec;
     const fs::path key = fs::weakly_canonical(folder, ec);
-    if (std::find(cleaned.begin(), cleaned.end(), key) == cleaned.end()) {
-        cleaned.push_back(key);
-        RemoveLeftoverWorkFiles(folder);
+    bool first = false;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (std::find(cleaned.begin(), cleaned.end(), key) == cleaned.end()) {
+            cleaned.push_back(key);
+            first = true;
+        }
     }
+    if (first) RemoveLeftoverWorkFiles(folder);
     fs::path file;
     try {
         file = CreateUniqueFile(folder, std::string(kWorkPrefix) + std::to_string(CurrentProcessId()) + "-" +
