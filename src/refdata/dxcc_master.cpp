@@ -1,6 +1,7 @@
 #include "refdata/dxcc_master.h"
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
 
 #include "app/ansi.h"
@@ -89,28 +90,71 @@ PrefixTables SplitPrefixes(const std::vector<ExpandedPrefix>& sorted) {
     return t;
 }
 
-PrefixTables BuildDxccMaster(const std::filesystem::path& folder) {
+namespace {
+
+// The four derived files, written for the user's reference and never read
+// back: replaced together, or (on any failure) none, with one warning.
+class DerivedFiles {
+public:
+    explicit DerivedFiles(const std::filesystem::path& folder) : folder_(folder) {}
+    void Add(const char* name, const std::vector<std::string>& lines) {
+        if (!failed_.empty()) return;
+        try {
+            files_.push_back(std::make_unique<OutputFile>(folder_ / name));
+            for (const auto& l : lines) files_.back()->WriteLine(l);
+        } catch (const Error& e) {
+            Fail(e);
+        }
+    }
+    std::string Finish() {
+        try {
+            if (failed_.empty()) {
+                for (auto& f : files_) f->Prepare();
+                for (auto& f : files_) f->Publish();
+            }
+        } catch (const Error& e) {
+            Fail(e);
+        }
+        return failed_;
+    }
+
+private:
+    void Fail(const Error& e) {
+        failed_ = msg::DerivedFilesNotWritten() + ": " + e.Describe();
+        files_.clear();
+    }
+    std::filesystem::path folder_;
+    std::vector<std::unique_ptr<OutputFile>> files_;
+    std::string failed_;
+};
+
+}  // namespace
+
+PrefixTables BuildDxccMaster(const std::filesystem::path& folder, std::string* derivedWarning) {
     const std::filesystem::path input = FindFileNoCase(folder, "dxcc_hl.dat");
     std::vector<ExpandedPrefix> prefixes = ExpandCountryFile(ReadFileBytes(input), input);
+    DerivedFiles derived(folder);
 
     std::vector<std::string> lines;
     lines.reserve(prefixes.size());
     for (const auto& e : prefixes) lines.push_back(e.Line());
-    WriteLinesAtomic(folder / "dxcc_2.txt", lines);
+    derived.Add("dxcc_2.txt", lines);
 
     SortPrefixes(prefixes);
     lines.clear();
     for (const auto& e : prefixes) lines.push_back(e.Line());
-    WriteLinesAtomic(folder / "dxcc_3.txt", lines);
+    derived.Add("dxcc_3.txt", lines);
 
     PrefixTables t = SplitPrefixes(prefixes);
     lines.clear();
     for (const auto& e : t.shortPrefixes)
         lines.push_back("'" + PadChars(e.prefix, 7) + PadChars(e.key, 17) + PadChars(e.name, 28));
-    WriteLinesAtomic(folder / "dx_mastS.txt", lines);
+    derived.Add("dx_mastS.txt", lines);
     lines.clear();
     for (const auto& e : t.longPrefixes) lines.push_back(PrefixLine(e.prefix, e.name, e.key));
-    WriteLinesAtomic(folder / "dx_mastL.txt", lines);
+    derived.Add("dx_mastL.txt", lines);
+    const std::string warning = derived.Finish();
+    if (derivedWarning) *derivedWarning = warning;
     return t;
 }
 

@@ -56,7 +56,7 @@ ConvCounts Convert(const AdifJob& job, std::string_view zone, const ConversionTa
     if (report.file().empty()) report.setFile(job.input);
     std::filesystem::path folder = job.output.parent_path();
     if (folder.empty()) folder = ".";
-    TempFile rows(folder, "zlog_rows");
+    TempFile rows(folder, "zlog_rows", job.output);
     std::vector<std::int64_t> numbers;
     ConvCounts read;
     if (job.inType == "z_all") {
