@@ -1,7 +1,9 @@
 #include "cli.h"
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
+#include <new>
 
 #include "app/codec.h"
 #include "app/conv_report.h"
@@ -68,11 +70,16 @@ void PrintHelp(std::ostream& out) {
 Registrar::Registrar(Command c) { Registry().push_back(std::move(c)); }
 const std::vector<Command>& Commands() { return Registry(); }
 
+std::size_t Args::OptionsEnd() const {
+    const auto it = std::find(args_.begin(), args_.end(), "--");
+    return static_cast<std::size_t>(it - args_.begin());
+}
+
 std::optional<std::string> Args::TakeOption(std::string_view name) {
-    for (std::size_t i = 0; i < args_.size(); ++i) {
+    for (std::size_t i = 0; i < OptionsEnd(); ++i) {
         const std::string& a = args_[i];
         if (a == name) {
-            if (i + 1 >= args_.size()) throw UsageError{tw::msg::UsageNeedsValue(std::string(name))};
+            if (i + 1 >= OptionsEnd()) throw UsageError{tw::msg::UsageNeedsValue(std::string(name))};
             std::string v = args_[i + 1];
             args_.erase(args_.begin() + static_cast<std::ptrdiff_t>(i), args_.begin() + static_cast<std::ptrdiff_t>(i + 2));
             return v;
@@ -93,7 +100,7 @@ std::vector<std::string> Args::TakeAll(std::string_view name) {
 }
 
 bool Args::TakeFlag(std::string_view name) {
-    for (std::size_t i = 0; i < args_.size(); ++i) {
+    for (std::size_t i = 0; i < OptionsEnd(); ++i) {
         if (args_[i] == name) {
             args_.erase(args_.begin() + static_cast<std::ptrdiff_t>(i));
             return true;
@@ -103,9 +110,19 @@ bool Args::TakeFlag(std::string_view name) {
 }
 
 std::vector<std::string> Args::Positionals() const {
-    for (const auto& a : args_)
-        if (IsOptionLike(a) && a != "-") throw UsageError{tw::msg::UsageUnknownOption(FromArg(a))};
-    return args_;
+    const std::size_t end = OptionsEnd();
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < args_.size(); ++i) {
+        if (i == end) continue;
+        if (i < end && IsOptionLike(args_[i]) && args_[i] != "-") throw UsageError{tw::msg::UsageUnknownOption(FromArg(args_[i]))};
+        out.push_back(args_[i]);
+    }
+    return out;
+}
+
+void CheckSettingValue(const std::string& key, const std::string& value) {
+    if (value.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
+        throw UsageError{tw::msg::UsageValueHasLineEnd(FromArg(key))};
 }
 
 std::string TerminalText(std::string_view cp932) {
@@ -139,6 +156,7 @@ void Context::ApplySetOverrides(const std::vector<std::string>& keyValues) {
         if (eq == std::string::npos) throw UsageError{tw::msg::UsageSetNeedsKeyValue(FromArg(kv))};
         const tw::SettingKey* key = tw::FindSettingKey(kv.substr(0, eq));
         if (!key) throw UsageError{tw::msg::UsageUnknownSettingsKey(FromArg(kv.substr(0, eq)))};
+        CheckSettingValue(key->key, kv.substr(eq + 1));
         tw::SetSettingValueText(ws.settings, *key, tw::Utf8ToCp932(kv.substr(eq + 1)));
     }
 }
@@ -221,6 +239,7 @@ int Run(const std::vector<std::string>& argv, std::ostream& out, std::ostream& e
         }
         tw::Workspace ws(st.folder);
         ws.settings = st.settings;
+        ws.settingsAsRead = st.settings;
         Context ctx(ws, Args({args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end()}), out, err, interactive);
         try {
             return cmd->run(ctx);
@@ -228,6 +247,11 @@ int Run(const std::vector<std::string>& argv, std::ostream& out, std::ostream& e
             err << "tarnwick-cli " << cmd->name << ": " << TerminalText(u.text) << "\nusage: tarnwick-cli "
                 << cmd->name << " " << cmd->usage << "\n";
             return kExitUsage;
+        } catch (const std::bad_alloc&) {
+            // Say which file was being worked on, not the library's words.
+            const std::string where = ws.state.InPath.empty() ? std::string() : tw::PathToCp932(ws.state.InPath) + ": ";
+            err << TerminalText(where + tw::msg::OutOfMemory()) << "\n";
+            return kExitFailed;
         }
     } catch (const UsageError& u) {
         err << "tarnwick-cli: " << TerminalText(u.text) << "\n" << TerminalText(tw::msg::UsageSeeHelp()) << "\n";

@@ -27,7 +27,8 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 
-// The command line of one command, after the program's own options.
+// The command line of one command, after the program's own options. A "--"
+// ends the options: everything after it is positional.
 class Args {
 public:
     explicit Args(std::vector<std::string> args) : args_(std::move(args)) {}
@@ -42,6 +43,7 @@ public:
     std::vector<std::string> Positionals() const;
 
 private:
+    std::size_t OptionsEnd() const;  // index of "--", or the size
     std::vector<std::string> args_;
 };
 
@@ -53,6 +55,10 @@ struct UsageError {
 // of the catalogue's texts become "\n"; a Windows console stream in text
 // mode turns it back into CR LF).
 std::string TerminalText(std::string_view cp932);
+
+// Refuses a settings value that holds CR, LF or NUL (it could add lines to
+// Tarnwick.ini). Throws UsageError.
+void CheckSettingValue(const std::string& key, const std::string& value);
 
 struct Context {
     Context(tw::Workspace& w, Args a, std::ostream& o, std::ostream& e, bool inter)

@@ -2,12 +2,18 @@
 #include <ostream>
 
 #include "app/program_folder.h"
+#include "app/startup.h"
 #include "cli.h"
 
 namespace {
 
 int RunCheck(cli::Context& ctx) {
     ctx.args.Positionals();
+    // The start-up sequence has created Tarnwick.ini when it was missing.
+    if (const std::string problem = tw::SettingsWriteProblem(ctx.ws.folder()); !problem.empty()) {
+        ctx.SayErr(problem);
+        return cli::kExitFailed;
+    }
     ctx.Say("OK: " + tw::ProgramFolderText(ctx.ws.folder()));
     return cli::kExitOk;
 }

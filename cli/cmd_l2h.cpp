@@ -33,6 +33,7 @@ int RunL2hCommand(Context& ctx) {
 
     // What the window's open command does (time option "変換なし"), then
     // this run's settings.
+    if (encoding) ctx.ws.settings.input_encoding = *encoding;
     tw::OpenAdif(ctx.ws, input);
     if (out) ctx.ws.state.OutPath = tw::PathFromUtf8(*out);
     ctx.ApplySetOverrides(sets);

@@ -47,7 +47,7 @@ int RunN1mm(cli::Context& ctx) {
         ctx.RefuseExistingOutput(output, base.has_value() || overwrite);
 
     tw::ConvReport report(input);
-    const tw::N1mmResult r = tw::ConvertN1mmAdif(job, tw::GetRefTables(ctx.ws), ctx.progress(), report);
+    const tw::N1mmResult r = tw::ConvertN1mmAdif(job, tw::GetRefTables(ctx.ws, report), ctx.progress(), report);
     ctx.PrintReport(report);
     // Codes are looked up in the league master: say once when it is only the shipped seed.
     if (tw::IsSeedLeagueMaster(ctx.ws.folder())) ctx.SayErr(tw::msg::JarlSeedInUse());

@@ -32,6 +32,7 @@ int RunSettings(cli::Context& ctx) {
         if (eq == std::string::npos) {
             ctx.out << key->key << "=" << tw::Cp932ToUtf8(tw::SettingValueText(s, *key)) << "\n";
         } else {
+            cli::CheckSettingValue(key->key, item.substr(eq + 1));
             tw::SetSettingValueText(s, *key, tw::Utf8ToCp932(item.substr(eq + 1)));
             changed = true;
         }

@@ -10,9 +10,13 @@ namespace tw {
 
 AdifOpenResult OpenAdif(Workspace& ws, const std::filesystem::path& file) {
     // Everything that can fail comes first, so a failure changes nothing.
+    EnsureRereadableInput(file);
     const std::filesystem::path out = DeriveOutputPath(file, "csv");
     EnsureNotSameFile(file, out);
-    const std::int64_t count = CountAdifRecords(file);
+    // Counted in the encoding the conversion reads it in, so the counts agree.
+    AdifEncoding encoding = AdifEncoding::Auto;
+    if (!ParseAdifEncoding(ws.settings.input_encoding, encoding)) encoding = AdifEncoding::Auto;
+    const std::int64_t count = CountAdifRecords(file, encoding);
 
     ConvState& st = ws.state;
     st.InPath = file;

@@ -1,5 +1,6 @@
 #include "adif_in/adif_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -9,8 +10,10 @@
 
 #include "app/ansi.h"
 #include "app/codec.h"
+#include "app/conv_report.h"
 #include "app/error.h"
 #include "app/messages.h"
+#include "app/text_file.h"
 #include "tables/conversion_tables.h"
 
 namespace tw {
@@ -72,6 +75,19 @@ bool StartsWithNoCase(std::string_view s, std::size_t at, std::string_view upper
     return true;
 }
 
+std::string_view TrimView(std::string_view s) {
+    std::size_t a = 0, b = s.size();
+    while (a < b && s[a] == ' ') ++a;
+    while (b > a && s[b - 1] == ' ') --b;
+    return s.substr(a, b - a);
+}
+
+bool IsAscii(std::string_view s) {
+    for (const char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
 // UCase(Trim(s)) with a fast path for ASCII text (bands, modes and
 // frequencies nearly always are).
 std::string UpperTrim(std::string_view s) {
@@ -125,6 +141,193 @@ AdifEncoding DetectAdifEncoding(const fs::path& file) {
     return valid && multi ? AdifEncoding::Utf8 : AdifEncoding::Cp932;
 }
 
+// --- tags and their values ------------------------------------------------------------
+
+namespace {
+
+bool IsCp932Lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// Bytes of the character that starts at `p`.
+std::size_t CharBytes(std::string_view s, std::size_t p, bool utf8) {
+    const unsigned char c = static_cast<unsigned char>(s[p]);
+    if (utf8) return c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    return IsCp932Lead(c) ? 2 : 1;
+}
+
+// Where `n` characters from `from` end; npos when the text ends before.
+std::size_t AdvanceChars(std::string_view s, std::size_t from, std::uint64_t n, bool utf8) {
+    std::size_t p = from;
+    for (; n > 0 && p < s.size(); --n) p += CharBytes(s, p, utf8);
+    return (n > 0 || p > s.size()) ? std::string_view::npos : p;
+}
+
+// Where UTF-8 text from `from` reaches `n` bytes in its Shift-JIS form (a
+// file re-encoded from Shift-JIS keeps the old lengths); npos when it does
+// not end exactly there. Half-width katakana take one byte, other
+// characters beyond ASCII two.
+std::size_t AdvanceCp932Bytes(std::string_view s, std::size_t from, std::uint64_t n) {
+    std::size_t p = from;
+    std::uint64_t bytes = 0;
+    while (bytes < n && p < s.size()) {
+        const unsigned char c = static_cast<unsigned char>(s[p]);
+        const std::size_t len = CharBytes(s, p, true);
+        const bool halfKana = len == 3 && c == 0xEF && p + 1 < s.size() &&
+                              (static_cast<unsigned char>(s[p + 1]) == 0xBD || static_cast<unsigned char>(s[p + 1]) == 0xBE);
+        bytes += c < 0x80 || halfKana ? 1 : 2;
+        p += len;
+    }
+    return (bytes == n && p <= s.size()) ? p : std::string_view::npos;
+}
+
+// Whether byte `to` is the start of a character when they are counted from `from`.
+bool OnCharBoundary(std::string_view s, std::size_t from, std::size_t to, bool utf8) {
+    if (utf8) return to >= s.size() || (static_cast<unsigned char>(s[to]) & 0xC0) != 0x80;
+    std::size_t p = from;
+    while (p < to) p += CharBytes(s, p, false);
+    return p == to;
+}
+
+enum class Follow { Yes, No, More };
+
+// Whether only blank space and line ends come between `p` and the next tag
+// (or the end of the text).
+Follow TagFollows(std::string_view s, std::size_t p, bool complete) {
+    while (p < s.size() && (s[p] == ' ' || s[p] == '\t' || s[p] == '\r' || s[p] == '\n')) ++p;
+    if (p == s.size()) return complete ? Follow::Yes : Follow::More;
+    return s[p] == '<' ? Follow::Yes : Follow::No;
+}
+
+// One tag found at a "<": the name is (lt, nameEnd); a field (a tag with
+// ":") has its declared length text and its value.
+struct TagSpan {
+    std::size_t nameEnd = 0;
+    std::size_t lengthBegin = 0, lengthEnd = 0;
+    std::size_t valueBegin = 0, valueEnd = 0;
+    bool field = false;
+    bool byChars = false;  // the length counted characters, not bytes
+};
+
+enum class Scan { Tag, NotTag, More };
+
+// Reads the tag at the "<" at `lt`. `complete`: no bytes will follow the
+// text (otherwise More asks for them). A value is consumed by its declared
+// length in bytes, so nothing inside it is ever taken as a tag. A value with
+// multi-byte characters whose byte length does not end on a character
+// boundary before the next tag, but whose length in characters does, is read
+// by characters (some writers count those). When no reading ends before a
+// tag, the value ends at its byte length or the next "<", whichever is first.
+// A tag without a usable length keeps the value up to the next "<".
+Scan ScanTag(std::string_view s, std::size_t lt, bool complete, bool utf8, TagSpan& t) {
+    std::size_t i = lt + 1;
+    while (i < s.size() && s[i] != ':' && s[i] != '>' && s[i] != '<') ++i;
+    if (i == s.size()) return complete ? Scan::NotTag : Scan::More;
+    if (s[i] == '<') return Scan::NotTag;
+    t = TagSpan{};
+    t.nameEnd = i;
+    if (s[i] == '>') {  // a tag without a value (EOR, EOH)
+        t.valueBegin = t.valueEnd = i + 1;
+        return Scan::Tag;
+    }
+    std::size_t gt = i + 1;
+    while (gt < s.size() && s[gt] != '>' && s[gt] != '<') ++gt;
+    if (gt == s.size()) return complete ? Scan::NotTag : Scan::More;
+    if (s[gt] == '<') return Scan::NotTag;
+    t.field = true;
+    t.lengthBegin = t.lengthEnd = i + 1;
+    while (t.lengthEnd < gt && s[t.lengthEnd] != ':') ++t.lengthEnd;
+    const std::size_t vb = t.valueBegin = gt + 1;
+
+    const std::string_view lengthText = TrimView(s.substr(t.lengthBegin, t.lengthEnd - t.lengthBegin));
+    std::uint64_t len = 0;
+    bool lengthOk = !lengthText.empty() && lengthText.size() <= 9;
+    for (const char c : lengthText) {
+        lengthOk = lengthOk && c >= '0' && c <= '9';
+        len = len * 10 + static_cast<unsigned>(c - '0');
+    }
+    lengthOk = lengthOk && len <= kMaxLineBytes;
+    auto untilNextTag = [&] {
+        const std::size_t next = s.find('<', vb);
+        if (next == std::string_view::npos && !complete) return Scan::More;
+        t.valueEnd = next == std::string_view::npos ? s.size() : next;
+        return Scan::Tag;
+    };
+    if (!lengthOk) return untilNextTag();
+
+    const std::size_t byteEnd = vb + static_cast<std::size_t>(len);
+    if (byteEnd > s.size() && !complete) return Scan::More;
+    const bool byteFits = byteEnd <= s.size();
+    bool ascii = byteFits;
+    for (std::size_t k = vb; ascii && k < byteEnd; ++k) ascii = static_cast<unsigned char>(s[k]) < 0x80;
+    if (ascii) {  // bytes and characters are the same
+        t.valueEnd = byteEnd;
+        return Scan::Tag;
+    }
+    if (byteFits && OnCharBoundary(s, vb, byteEnd, utf8)) {
+        const Follow f = TagFollows(s, byteEnd, complete);
+        if (f == Follow::More) return Scan::More;
+        if (f == Follow::Yes) {
+            t.valueEnd = byteEnd;
+            return Scan::Tag;
+        }
+    }
+    // Then the length as characters, and in a UTF-8 file as Shift-JIS bytes.
+    for (const std::size_t end : {AdvanceChars(s, vb, len, utf8),
+                                  utf8 ? AdvanceCp932Bytes(s, vb, len) : std::string_view::npos}) {
+        if (end == std::string_view::npos) {
+            if (!complete) return Scan::More;
+            continue;
+        }
+        if (end == byteEnd) continue;
+        const Follow f = TagFollows(s, end, complete);
+        if (f == Follow::More) return Scan::More;
+        if (f == Follow::Yes) {
+            t.valueEnd = end;
+            t.byChars = true;
+            return Scan::Tag;
+        }
+    }
+    // No reading ends before a tag: the length is wrong. The value ends at
+    // its byte length or at the next "<", whichever comes first.
+    if (untilNextTag() == Scan::More) return Scan::More;
+    t.valueEnd = std::min(t.valueEnd, byteEnd);
+    return Scan::Tag;
+}
+
+bool NameIsWord(std::string_view name, std::string_view upperWord) {
+    return name.size() == upperWord.size() && StartsWithNoCase(name, 0, upperWord);
+}
+
+// Appends `value` without its CR and LF bytes.
+void AppendWithoutLineEnds(std::string_view value, std::string& out) {
+    for (std::size_t i = 0; i < value.size();) {
+        std::size_t k = value.find_first_of("\r\n", i);
+        if (k == std::string_view::npos) k = value.size();
+        out.append(value, i, k - i);
+        i = k + 1;
+    }
+}
+
+}  // namespace
+
+bool NextAdifField(std::string_view text, std::size_t& pos, AdifField& field) {
+    while ((pos = text.find('<', pos)) != std::string_view::npos) {
+        TagSpan t;
+        if (ScanTag(text, pos, true, false, t) != Scan::Tag) {
+            ++pos;
+            continue;
+        }
+        const std::size_t lt = pos;
+        pos = t.valueEnd;
+        if (!t.field) continue;
+        field.name = text.substr(lt + 1, t.nameEnd - lt - 1);
+        field.length = text.substr(t.lengthBegin, t.lengthEnd - t.lengthBegin);
+        field.value = text.substr(t.valueBegin, t.valueEnd - t.valueBegin);
+        return true;
+    }
+    pos = text.size();
+    return false;
+}
+
 // --- record reader -------------------------------------------------------------
 
 AdifRecordReader::AdifRecordReader(const fs::path& file, AdifEncoding encoding)
@@ -141,7 +344,6 @@ bool AdifRecordReader::Fill() {
     if (eof_) return false;
     if (pos_ > 0) {
         buf_.erase(0, pos_);
-        scan_ -= pos_;
         pos_ = 0;
     }
     const std::size_t old = buf_.size();
@@ -159,112 +361,97 @@ bool AdifRecordReader::Fill() {
     return n > 0;
 }
 
-bool AdifRecordReader::NextRaw(std::size_t& from, std::size_t& size) {
+bool AdifRecordReader::Next(std::string& text) {
     for (;;) {
-        const std::size_t lt = buf_.find('<', scan_);
+        const Result r = NextRecord(text);
+        if (r == Result::End) return false;
+        if (r == Result::Record) return true;
+        // A record over the cap: reported (or an error) and passed over.
+        if (!report_) throw RecordError(msg::LineTooLong(kMaxLineMiB), file_, record_);
+        report_->Skip(record_, msg::LineTooLong(kMaxLineMiB));
+        text.clear();
+        return true;
+    }
+}
+
+AdifRecordReader::Result AdifRecordReader::NextRecord(std::string& text) {
+    const bool utf8 = encoding_ == AdifEncoding::Utf8;
+    text.clear();
+    unmappable_ = 0;
+    bool any = false, byChars = false, tooLong = false;
+    for (;;) {
+        const std::size_t lt = buf_.find('<', pos_);
         if (lt == std::string::npos) {
-            scan_ = buf_.size();
-            if (!Fill()) break;
-            continue;
+            pos_ = buf_.size();
+            if (Fill()) continue;
+            break;
         }
-        if (lt + 5 > buf_.size() && !eof_) {
-            scan_ = lt;
+        TagSpan t;
+        const Scan scan = ScanTag(buf_, lt, eof_, utf8, t);
+        if (scan == Scan::More) {
+            pos_ = lt;
+            // A tag or value that never ends within the cap is no tag.
+            if (buf_.size() - pos_ > kMaxLineBytes + kBlock) {
+                tooLong = true;
+                pos_ = lt + 1;
+            }
             Fill();
             continue;
         }
-        if (StartsWithNoCase(buf_, lt + 1, "EOR>")) {
-            started_ = true;
-            const std::size_t end = lt + 5;
-            from = pos_;
-            size = end - pos_;
-            pos_ = scan_ = end;
-            return true;
-        }
-        if (!started_ && StartsWithNoCase(buf_, lt + 1, "EOH>")) {
-            // The header ends here; its text is not a record.
-            started_ = true;
-            hadHeader_ = true;
-            pos_ = scan_ = lt + 5;
+        if (scan == Scan::NotTag) {
+            pos_ = lt + 1;
             continue;
         }
-        scan_ = lt + 1;
-    }
-    if (pos_ < buf_.size()) {
-        from = pos_;
-        size = buf_.size() - pos_;
-        pos_ = scan_ = buf_.size();
-        return true;
-    }
-    return false;
-}
-
-namespace {
-
-// Appends `raw` to `out` without its CR and LF bytes.
-void AppendWithoutLineEnds(std::string_view raw, std::string& out) {
-    const char* p = raw.data();
-    const char* const end = p + raw.size();
-    auto next = [end](const char* from, char c) {
-        const void* hit = std::memchr(from, c, static_cast<std::size_t>(end - from));
-        return hit ? static_cast<const char*>(hit) : end;
-    };
-    const char* cr = next(p, '\r');
-    const char* lf = next(p, '\n');
-    while (p < end) {
-        const char* const stop = cr < lf ? cr : lf;
-        out.append(p, stop);
-        if (stop == end) break;
-        p = stop + 1;
-        if (cr < p) cr = next(p, '\r');
-        if (lf < p) lf = next(p, '\n');
-    }
-}
-
-}  // namespace
-
-bool AdifRecordReader::Next(std::string& text) {
-    std::size_t from = 0, size = 0;
-    while (NextRaw(from, size)) {
-        const std::string_view raw(buf_.data() + from, size);
-        // Blank space or an end-of-file mark is no record (dropping the
-        // line ends cannot add or remove a "<").
-        if (raw.find('<') == std::string_view::npos) continue;
-        ++record_;
-        unmappable_ = 0;
-        // Join the lines of the record: line ends are dropped.
-        const bool utf8 = encoding_ == AdifEncoding::Utf8;
-        std::string& joined = utf8 ? joined_ : text;
-        joined.clear();
-        AppendWithoutLineEnds(raw, joined);
-        if (!utf8) return true;
-        // ASCII is the same in both encodings: only the runs of other bytes
-        // go through the converter. A UTF-8 sequence never holds an ASCII
-        // byte, so the runs end on sequence boundaries (a broken sequence
-        // becomes "?" either way).
-        text.clear();
-        const std::string_view j = joined_;
-        auto isHigh = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
-        for (std::size_t i = 0; i < j.size();) {
-            std::size_t k = i;
-            while (k < j.size() && !isHigh(j[k])) ++k;
-            text.append(j, i, k - i);
-            if (k == j.size()) break;
-            i = k;
-            while (k < j.size() && isHigh(j[k])) ++k;
-            text.append(Utf8ToCp932(j.substr(i, k - i), &unmappable_));
-            i = k;
+        pos_ = t.valueEnd;
+        const std::string_view name = TrimView(std::string_view(buf_).substr(lt + 1, t.nameEnd - lt - 1));
+        if (!t.field) {
+            if (NameIsWord(name, "EOR")) {
+                started_ = true;
+                ++record_;
+                if (tooLong) return Result::TooLong;
+                if (!countOnly_) text += "<EOR>";
+                if (byChars && report_) report_->Warn(record_, msg::AdifLengthInCharacters());
+                return Result::Record;
+            }
+            if (!started_ && NameIsWord(name, "EOH")) {
+                // The header ends here; its fields are not a record.
+                started_ = hadHeader_ = true;
+                text.clear();
+                unmappable_ = 0;
+                any = byChars = tooLong = false;
+            }
+            continue;
         }
-        return true;
+        any = true;
+        if (countOnly_ || tooLong) continue;
+        byChars = byChars || t.byChars;
+        // The record text holds each field with the CP932 byte length of its
+        // value, so that it reads back field for field whatever the values hold.
+        const std::string_view raw = std::string_view(buf_).substr(t.valueBegin, t.valueEnd - t.valueBegin);
+        value_.clear();
+        AppendWithoutLineEnds(raw, value_);
+        if (utf8 && !IsAscii(value_)) value_ = Utf8ToCp932(value_, &unmappable_);
+        text += '<';
+        text.append(name);
+        text += ':';
+        text += std::to_string(value_.size());
+        text += '>';
+        text += value_;
+        if (text.size() > kMaxLineBytes) tooLong = true;
     }
-    return false;
+    if (!any) return Result::End;
+    ++record_;  // the last record, without its <EOR>
+    if (tooLong) return Result::TooLong;
+    if (byChars && report_) report_->Warn(record_, msg::AdifLengthInCharacters());
+    return Result::Record;
 }
 
-std::int64_t CountAdifRecords(const fs::path& file) {
-    AdifRecordReader reader(file, AdifEncoding::Cp932);  // record bounds are ASCII in both encodings
-    std::size_t from = 0, size = 0;
+std::int64_t CountAdifRecords(const fs::path& file, AdifEncoding encoding) {
+    AdifRecordReader reader(file, encoding);
+    reader.countOnly_ = true;
+    std::string text;
     std::int64_t n = 0;
-    while (reader.NextRaw(from, size))
-        if (std::string_view(reader.buf_.data() + from, size).find('<') != std::string_view::npos) ++n;
+    while (reader.NextRecord(text) != AdifRecordReader::Result::End) ++n;
     return n;
 }
 
@@ -406,19 +593,6 @@ bool LookupField(std::string_view upperName, Field& out) {
     return false;
 }
 
-std::string_view TrimView(std::string_view s) {
-    std::size_t a = 0, b = s.size();
-    while (a < b && s[a] == ' ') ++a;
-    while (b > a && s[b - 1] == ' ') --b;
-    return s.substr(a, b - a);
-}
-
-bool IsAscii(std::string_view s) {
-    for (const char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
 // Bytes [pos, pos + n) of an ASCII text, clamped to its end.
 std::string_view SubAscii(std::string_view s, std::size_t pos, std::size_t n) {
     return pos >= s.size() ? std::string_view() : s.substr(pos, n);
@@ -520,65 +694,27 @@ void ParseAdifRecord(std::string_view text, const ConversionTables& tables, Adif
 void ParseAdifRecord(std::string_view text, const AdifTableIndex& tables, AdifQso& q) {
     q.Clear();
     std::string longName;
-    char shortName[48];
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
-    auto find = [end](const char* from, char c) -> const char* {
-        const void* hit = from < end ? std::memchr(from, c, static_cast<std::size_t>(end - from)) : nullptr;
-        return hit ? static_cast<const char*>(hit) : end;
-    };
-    // Each piece runs from a "<" to the next one; its tag is the text up to
-    // the piece's first ">", the field name the tag's text up to its first ":".
-    const char* lt = find(begin, '<');
-    while (lt < end) {
-        const char* const s = lt + 1;
-        const char* c = s;
-        // The name is upper-cased into shortName as it is scanned (ASCII
-        // only; `ascii` tells whether that copy holds all of it).
-        bool ascii = true;
-        for (; c < end && *c != ':' && *c != '>' && *c != '<'; ++c) {
-            const std::size_t k = static_cast<std::size_t>(c - s);
-            char ch = *c;
-            if (k >= sizeof shortName || static_cast<unsigned char>(ch) >= 0x80) {
-                ascii = false;
-                continue;
-            }
-            if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-            shortName[k] = ch;
-        }
-        if (c == end || *c == '<') {  // no ">" in the piece
-            lt = c;
-            continue;
-        }
-        if (*c == '>') {  // a tag without ":" (EOR, EOH)
-            lt = find(c, '<');
-            continue;
-        }
-        const char* gt = c + 1;
-        while (gt < end && *gt != '>' && *gt != '<') ++gt;
-        if (gt == end || *gt == '<') {
-            lt = gt;
-            continue;
-        }
-        const char* const next = find(gt + 1, '<');
-        lt = next;
+    char shortName[kMaxFieldName];
+    std::size_t pos = 0;
+    AdifField f;
+    while (NextAdifField(text, pos, f)) {
         ++q.tag_count;
-
-        const std::string_view rawName = TrimView(std::string_view(s, static_cast<std::size_t>(c - s)));
-        // Field names are ASCII in practice and were upper-cased above; any
-        // other name goes through the CP932 upper-casing.
+        const std::string_view rawName = TrimView(f.name);
+        // Field names are ASCII in practice: upper-cased here into a small
+        // buffer; any other name goes through the CP932 upper-casing.
         std::string_view name;
-        if (ascii) {
-            name = std::string_view(shortName + (rawName.data() - s), rawName.size());
+        if (rawName.size() <= kMaxFieldName && IsAscii(rawName)) {
+            for (std::size_t k = 0; k < rawName.size(); ++k) {
+                const char ch = rawName[k];
+                shortName[k] = (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch;
+            }
+            name = std::string_view(shortName, rawName.size());
         } else {
             longName = UCase(rawName);
             name = longName;
         }
         Field field;
-        if (!LookupField(name, field)) continue;
-        std::string_view length(c + 1, static_cast<std::size_t>(gt - c - 1));
-        if (const std::size_t c2 = length.find(':'); c2 != std::string_view::npos) length = length.substr(0, c2);
-        ApplyField(q, field, length, std::string_view(gt + 1, static_cast<std::size_t>(next - gt - 1)));
+        if (LookupField(name, field)) ApplyField(q, field, f.length, f.value);
     }
 
     // MFSK and PSK carry the mode proper in SUBMODE (FT4, JS8, Q65, PSK31, ...).

@@ -1,15 +1,21 @@
 // The tolerant ADIF reader: ADIF files as Logger32, N1MM and similar loggers
 // write them, read into a flat record of texts (`AdifQso`).
 //
-// The reader is text-based. A value is everything between the ">" that closes
-// its tag and the next "<" of the record; the length written in the tag is not
-// used, so hand-edited files whose lengths are wrong still read. Field names
-// are matched exactly (without regard to case): MY_STATE never fills STATE.
+// A value is consumed by the length its tag declares, in bytes, so a value
+// may hold any text ("<EOR>" included) without ending its record. Text between
+// fields is skipped up to the next "<". Writers that count characters instead
+// of bytes are understood: a value with multi-byte characters whose byte
+// length does not end on a character boundary before the next tag, but whose
+// character count does, is read by characters (and the record reported once);
+// in a UTF-8 file the length may also count Shift-JIS bytes (a file
+// re-encoded from Shift-JIS keeps its lengths).
+// A tag without a usable length keeps its value up to the next "<". Field
+// names are matched exactly (without regard to case): MY_STATE never fills STATE.
 //
 // A record is everything up to its <EOR>, however many lines it spans; line
-// ends inside a record are dropped (the lines are joined with nothing in
-// between). The header ends at the first <EOH> when one comes before the first
-// <EOR>; a file without a header starts with its first record.
+// ends inside a record are dropped. The header ends at the first <EOH> when
+// one comes before the first <EOR>; a file without a header starts with its
+// first record. A record over kMaxLineBytes is reported and skipped.
 //
 // Input files may be CP932 or UTF-8 (many current programs write UTF-8); the
 // reader hands out CP932 record texts in both cases.
@@ -29,6 +35,7 @@
 
 namespace tw {
 
+class ConvReport;
 
 // One ADIF QSO as read. Every field is CP932 text and starts empty for each
 // record (nothing is carried over from the record before).
@@ -109,6 +116,16 @@ private:
     ModeLookup mode_;
 };
 
+// One field of a record text: "<NAME:LENGTH[:TYPE]>VALUE".
+struct AdifField {
+    std::string_view name;    // as written
+    std::string_view length;  // the declared length text
+    std::string_view value;
+};
+// The next field of a record text (CP932) from `pos`, which moves past it;
+// false when no field is left. Values are taken by the reader's rules.
+bool NextAdifField(std::string_view text, std::size_t& pos, AdifField& field);
+
 // Parses one record text (CP932) into `q` (which is cleared first). Applies
 // the band and frequency derivations and the mode table of `tables`.
 void ParseAdifRecord(std::string_view text, const ConversionTables& tables, AdifQso& q);
@@ -140,11 +157,15 @@ public:
     AdifRecordReader(const AdifRecordReader&) = delete;
     AdifRecordReader& operator=(const AdifRecordReader&) = delete;
 
-    // The next record text: everything up to and including its <EOR> (or up
-    // to the end of the file), line ends removed, converted to CP932. Texts
-    // without any "<" (blank space, a trailing end-of-file mark) are not
-    // records and are passed over. False at the end of the file.
+    // The next record text in CP932: each of its fields as
+    // "<NAME:LENGTH>VALUE" with the value's CP932 byte length and its line
+    // ends removed, then "<EOR>" (missing for a last record cut by the end of
+    // the file). Text without a field (blank space, an end-of-file mark) is no
+    // record. A record over kMaxLineBytes comes as an empty text, reported in
+    // the report (or throws tw::Error without one). False at the end of the file.
     bool Next(std::string& text);
+    // Where skipped and character-counted records are reported.
+    void setReport(ConvReport* report) { report_ = report; }
 
     // 1-based number of the record last returned.
     std::int64_t recordNumber() const { return record_; }
@@ -156,31 +177,31 @@ public:
     bool hadHeader() const { return hadHeader_; }
 
 private:
+    enum class Result { Record, TooLong, End };
     bool Fill();
-    // The next raw record text (line ends still in it) as bytes [from, from +
-    // size) of buf_, valid until the next call.
-    bool NextRaw(std::size_t& from, std::size_t& size);
+    Result NextRecord(std::string& text);
 
     std::filesystem::path file_;
     std::FILE* f_ = nullptr;
     AdifEncoding encoding_;
     std::string buf_;
-    std::size_t pos_ = 0;   // start of the pending text in buf_
-    std::size_t scan_ = 0;  // where the search for the next "<" goes on
+    std::size_t pos_ = 0;  // where the search for the next tag goes on in buf_
     bool eof_ = false;
+    bool countOnly_ = false;  // record bounds only, no texts
+    ConvReport* report_ = nullptr;
     bool firstFill_ = true;
     bool started_ = false;  // header question settled
     bool hadHeader_ = false;
     std::int64_t record_ = 0;
     std::size_t unmappable_ = 0;
-    std::string joined_;
+    std::string value_;
 
-    friend std::int64_t CountAdifRecords(const std::filesystem::path& file);
+    friend std::int64_t CountAdifRecords(const std::filesystem::path& file, AdifEncoding encoding);
 };
 
 // The number of records of an ADIF file, counted as AdifRecordReader produces
-// them (a one-line file of a thousand QSOs counts 1000). Throws tw::Error when
-// the file cannot be read.
-std::int64_t CountAdifRecords(const std::filesystem::path& file);
+// them in that encoding (a one-line file of a thousand QSOs counts 1000).
+// Throws tw::Error when the file cannot be read.
+std::int64_t CountAdifRecords(const std::filesystem::path& file, AdifEncoding encoding = AdifEncoding::Auto);
 
 }  // namespace tw

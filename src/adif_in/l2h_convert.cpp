@@ -205,6 +205,7 @@ ConvCounts ConvertAdifToHamlogCsv(const L2hJob& job, const ConversionTables& tab
     if (report.file().empty()) report.setFile(job.input);
 
     AdifRecordReader reader(job.input, job.encoding);
+    reader.setReport(&report);
     DatedRowFilter rows(job.output);
 
     const int timeMode = job.timeMode >= 0 && job.timeMode <= 3 ? job.timeMode : 0;  // no choice: as "変換なし"
@@ -222,6 +223,7 @@ ConvCounts ConvertAdifToHamlogCsv(const L2hJob& job, const ConversionTables& tab
     while (reader.Next(text)) {
         const std::int64_t rec = reader.recordNumber();
         ++counts.input;
+        if (text.empty()) continue;  // a record over the size cap, reported by the reader
         if (reader.lastUnmappable() > 0)
             report.Warn(rec, msg::AdifUnmappable(static_cast<long long>(reader.lastUnmappable())));
         ParseAdifRecord(text, index, q);
@@ -335,11 +337,12 @@ ConvCounts ConvertAdifToHamlogCsv(const L2hJob& job, const ConversionTables& tab
 }
 
 ConvCounts RunL2h(Workspace& ws, Progress& progress, ConvReport& report) {
-    const RefTables& ref = GetRefTables(ws);
+    const RefTables& ref = GetRefTables(ws, report);
     const ConversionTables& tables = GetConversionTables(ws);
     const MasterTable l2hCty = LoadL2hCty(ws.File("l2h_cty.mas"));
     const L2hJob job = L2hJob::FromWorkspace(ws);
     const ConvCounts counts = ConvertAdifToHamlogCsv(job, tables, ref, l2hCty, progress, report);
+    ws.state.InCount = static_cast<std::int32_t>(counts.input);  // the count shown is what was read
     ws.state.ConvCount = static_cast<std::int32_t>(counts.converted);
     ws.state.LastConv = 2;
     return counts;

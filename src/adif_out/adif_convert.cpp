@@ -110,6 +110,7 @@ std::int64_t HamlogCsvSource::ExpectedRecords() { return std::max(0, CountFileLi
 
 bool HamlogCsvSource::Next(HamlogRecord& rec, std::string& callOut, std::int64_t& recordNo, ConvReport& report) {
     Impl& m = *impl_;
+    m.reader.setReport(&report);  // a line over the size cap is reported and skipped
     while (m.reader.Next(m.line)) {
         recordNo = m.reader.lineNumber();
         if (m.first) {

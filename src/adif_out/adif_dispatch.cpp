@@ -19,7 +19,7 @@ ConvCounts RunAdifConversion(Workspace& ws, AdifLayout layout, Progress& progres
     const AdifJob job = MakeAdifJob(ws, layout);
     const ConversionTables& tables = GetConversionTables(ws);
     // The reference tables are needed by H->L only (callsign, DXCC number, QTH).
-    const RefTables* ref = (layout == AdifLayout::H2l) ? &GetRefTables(ws) : nullptr;
+    const RefTables* ref = (layout == AdifLayout::H2l) ? &GetRefTables(ws, report) : nullptr;
     if (report.file().empty()) report.setFile(st.InPath);
 
     ConvCounts counts;

@@ -1,5 +1,8 @@
 #include "app/ansi.h"
 
+#include "app/error.h"
+#include "app/messages.h"
+
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -348,7 +351,7 @@ std::string ShortenPathLabel(std::string_view path, std::int32_t limit) {
 
 std::int32_t CountFileLines(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) return 0;
+    if (!in) throw Error(msg::CannotOpenFile(), file);
     std::int64_t ends = 0;
     char buf[1 << 16];
     char prev = '\0';  // the byte before the current one (across reads)
@@ -364,6 +367,7 @@ std::int32_t CountFileLines(const std::filesystem::path& file) {
         ends += n;
         prev = buf[got - 1];
     }
+    if (in.bad()) throw Error(msg::CannotReadFile(), file);
     if (prev == '\r') ++ends;  // a CR at the very end
     return static_cast<std::int32_t>(std::min<std::int64_t>(ends + 1, std::numeric_limits<std::int32_t>::max()));
 }

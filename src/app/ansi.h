@@ -95,7 +95,8 @@ inline std::int16_t ValInt16(std::string_view s) { return RoundHalfEvenToInt16(V
 // the path, "...\" and the file name, blanks shown as "_". `path` is CP932.
 std::string ShortenPathLabel(std::string_view path, std::int32_t limit);
 
-// The number of CR LF line ends of a file plus 1 (0 when it cannot be read).
+// The number of CR LF line ends of a file plus 1. Throws tw::Error naming the
+// file when it cannot be opened or read (a smaller count would be silently wrong).
 std::int32_t CountFileLines(const std::filesystem::path& file);
 
 }  // namespace tw

@@ -50,6 +50,8 @@ ProfileFile ProfileFile::Load(const std::filesystem::path& file) {
 }
 
 ProfileFile ProfileFile::Parse(std::string_view bytes) {
+    // A UTF-8 byte-order mark (an editor's) would hide the first section.
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
     ProfileFile p;
     p.lines_ = SplitLines(bytes);
     return p;
@@ -91,6 +93,8 @@ std::string ProfileFile::Get(std::string_view section, std::string_view key, std
 }
 
 void ProfileFile::Set(std::string_view section, std::string_view key, std::string_view value) {
+    // A value is one line: a line end or NUL would end it (and could add lines).
+    value = value.substr(0, value.find_first_of(std::string_view("\r\n\0", 3)));
     std::string line = std::string(key) + "=" + std::string(value);
     const auto f = Find(section, key);
     if (!f) {

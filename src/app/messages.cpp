@@ -11,6 +11,43 @@ const std::string& CannotWriteFile() { return sjis(u8"ファイルを書き込�
 const std::string& OutputIsInput() { return sjis(u8"出力ファイルが入力ファイルと同じです"); }
 const std::string& FileMissing() { return sjis(u8"ﾌｧｲﾙがありません"); }
 const std::string& FileEmpty() { return sjis(u8"ファイルが空です"); }
+std::string CannotWriteFileBecause(FileFault why) {
+    const char8_t* reason = nullptr;
+    switch (why) {
+        case FileFault::DiskFull: reason = u8"ディスクがいっぱいです"; break;
+        case FileFault::ReadOnly: reason = u8"読み取り専用の場所です"; break;
+        case FileFault::Denied: reason = u8"書き込む権限がありません"; break;
+        case FileFault::IsFolder: reason = u8"フォルダーです"; break;
+        case FileFault::NameTooLong: reason = u8"名前またはパスが長すぎます"; break;
+        case FileFault::InUse: reason = u8"ほかのプログラムが使用中です"; break;
+        case FileFault::NotRegular: reason = u8"通常のファイルではありません"; break;
+        case FileFault::TooLarge: reason = u8"ファイルが大きすぎます"; break;
+        case FileFault::Other: break;
+    }
+    if (!reason) return CannotWriteFile();
+    return CannotWriteFile() + sjis(u8" (") + sjis(reason) + ")";
+}
+const std::string& OutputNotRegularFile() {
+    return sjis(u8"出力先が通常のファイルではありません (フォルダー、FIFO、デバイスなど) ので書き込みません");
+}
+const std::string& InputNotRereadable() {
+    return sjis(u8"パイプやデバイスは入力にできません (二度読めないため)。一旦ファイルに保存してから指定して下さい");
+}
+std::string LineTooLong(long long capMiB) {
+    return sjis(u8"行またはレコードが ") + std::to_string(capMiB) + sjis(u8" MiB を超えるので読み飛ばしました");
+}
+std::string EndlessLine(long long capMiB) {
+    return sjis(u8"ファイル全体が ") + std::to_string(capMiB) +
+           sjis(u8" MiB を超える 1 行です (テキストのログではありません)");
+}
+const std::string& OutOfMemory() { return sjis(u8"メモリが足りないため処理できません"); }
+const std::string& DerivedFilesNotWritten() {
+    return sjis(u8"DXCC の参照用ファイル (dxcc_2.txt など) を書き込めませんでした。変換は続けます");
+}
+const std::string& SettingsNotWritable() { return sjis(u8"設定ファイルを作成または書き込みできません"); }
+const std::string& AdifLengthInCharacters() {
+    return sjis(u8"値の長さがバイト数で書かれていないので、文字数 (または Shift-JIS のバイト数) で読みました");
+}
 
 const std::string& MissingFilesSentence() {
     return sjis(u8"一旦、終了しますので、不足ファイルをコピー後に再度起動して下さい");
@@ -276,6 +313,9 @@ std::string UsageNeedsValue(const std::string& option) { return option + sjis(u8
 std::string UsageUnknownOption(const std::string& option) { return sjis(u8"知らないオプションです: ") + option; }
 std::string UsageUnknownCommand(const std::string& name) { return sjis(u8"知らないコマンドです: ") + name; }
 std::string UsageUnknownSettingsKey(const std::string& key) { return sjis(u8"設定にないキーです: ") + key; }
+std::string UsageValueHasLineEnd(const std::string& key) {
+    return sjis(u8"設定の値に改行や NUL は使えません: ") + key;
+}
 std::string UsageSetNeedsKeyValue(const std::string& text) {
     return sjis(u8"--set には KEY=VALUE の形で指定してください: ") + text;
 }

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "app/platform.h"
+
 namespace tw::msg {
 
 // --- files -------------------------------------------------------------------
@@ -14,6 +16,16 @@ const std::string& CannotWriteFile();   // "ファイルを書き込めません
 const std::string& OutputIsInput();     // output path equals the input path
 const std::string& FileMissing();       // "ﾌｧｲﾙがありません"
 const std::string& FileEmpty();         // "ファイルが空です"
+// "ファイルを書き込めません" with the reason in brackets when one is known.
+std::string CannotWriteFileBecause(FileFault why);
+const std::string& OutputNotRegularFile();  // an output that is a folder, FIFO, device or socket
+const std::string& InputNotRereadable();    // a pipe or device as the input
+std::string LineTooLong(long long capMiB);  // a line or record over the cap, skipped
+std::string EndlessLine(long long capMiB);  // a file that is one line over the cap
+const std::string& OutOfMemory();           // the memory ran out while working on the file
+const std::string& DerivedFilesNotWritten();  // the DXCC reference files could not be written
+const std::string& SettingsNotWritable();   // check: Tarnwick.ini cannot be created or written
+const std::string& AdifLengthInCharacters();  // values whose length counts characters, not bytes
 
 // --- start-up ----------------------------------------------------------------
 const std::string& MissingFilesSentence();  // "一旦、終了しますので、…"
@@ -176,6 +188,7 @@ std::string UsageUnknownOption(const std::string& option);
 std::string UsageUnknownCommand(const std::string& name);
 std::string UsageUnknownSettingsKey(const std::string& key);
 std::string UsageSetNeedsKeyValue(const std::string& text);
+std::string UsageValueHasLineEnd(const std::string& key);  // a settings value with CR, LF or NUL
 std::string UsageMustBeOneOf(const std::string& option, const std::string& choices);
 const std::string& UsageInputTypeUnknown();               // h2l/eqsl: give --type
 const std::string& UsageRcvdNeeded();                     // n1mm without --rcvd

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace tw {
 
@@ -31,6 +34,52 @@ std::filesystem::path CreateUniqueFile(const std::filesystem::path& folder, std:
 // Atomically puts `from` in the place of `to` (same folder), replacing it.
 // Throws std::filesystem::filesystem_error on failure.
 void AtomicReplace(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// --- replacing files, work files, faults --------------------------------------
+
+// Why a file operation failed, as the user is told.
+enum class FileFault { Other, DiskFull, ReadOnly, Denied, IsFolder, NameTooLong, InUse, NotRegular, TooLarge };
+// The fault behind an error code of the platform's file calls (errno values
+// in the generic category on every platform, native codes in the system one).
+FileFault FaultOf(const std::error_code& ec);
+
+// Number of the running process, and whether a process of that number has
+// ended (false while it runs, or when that cannot be told).
+long CurrentProcessId();
+bool ProcessIsGone(long pid);
+
+// Work files removed when the run is stopped by a signal (SIGINT, SIGTERM,
+// SIGHUP) or the console's close and break events: the handler removes every
+// registered file and ends the process with 128 + the signal's number (130 for
+// an interrupt). The handler is installed on the first registration. `stream`
+// is the open stream writing the file, where the platform cannot remove an
+// open file.
+void RegisterWorkFile(const std::filesystem::path& file, std::FILE* stream = nullptr);
+void UnregisterWorkFile(const std::filesystem::path& file);
+
+// Forces a written stream's bytes to the disk (after fflush). False on failure,
+// with `ec` set.
+bool FlushStreamToDisk(std::FILE* stream, std::error_code& ec);
+// Forces a folder's entries (a rename just made in it) to the disk, where the
+// platform allows; failures are ignored.
+void FlushFolderToDisk(const std::filesystem::path& folder);
+// Gives `file` the permission bits, and where the process may, the owner and
+// group of `like`. Failures are ignored (the new file keeps the default mode).
+void CopyModeAndOwner(const std::filesystem::path& like, const std::filesystem::path& file);
+
+// An exclusive lock held on `lockFile` (created when missing) until the object
+// goes away; waits for another holder. Throws tw::Error naming `shownName`
+// when the lock file cannot be opened.
+class FileLock {
+public:
+    FileLock(const std::filesystem::path& lockFile, const std::filesystem::path& shownName);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    std::intptr_t handle_;
+};
 
 // Calendar date and time of "now", local time.
 struct LocalDateTime {

@@ -41,7 +41,7 @@ std::filesystem::path CreateUniqueFile(const std::filesystem::path& folder, std:
         for (int k = 0; k < 10; ++k) name += digits[rng() % 36];
         name += ".tmp";
         const auto path = folder / name;
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             ::close(fd);
             return path;

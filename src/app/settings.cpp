@@ -4,6 +4,7 @@
 
 #include "app/ansi.h"
 #include "app/ini_file.h"
+#include "app/platform.h"
 #include "app/version.h"
 
 namespace tw {
@@ -80,15 +81,17 @@ void ini_read(const std::filesystem::path& iniFile, Settings& s) {
     for (const auto& k : kKeys) SetSettingValueText(s, k, file.Get(k.section, k.key));
 }
 
-bool ini_write(const std::filesystem::path& iniFile, const Settings& s) {
-    ProfileFile file = ProfileFile::Load(iniFile);
-    for (const auto& k : kKeys) {
-        if (k.text == &Settings::version)
-            file.Set(k.section, k.key, kVersion);
-        else
-            file.Set(k.section, k.key, SettingValueText(s, k));
-    }
+bool ini_write(const std::filesystem::path& iniFile, const Settings& s, const Settings* asRead) {
     try {
+        const FileLock lock(std::filesystem::path(iniFile) += ".lock", iniFile);
+        ProfileFile file = ProfileFile::Load(iniFile);
+        for (const auto& k : kKeys) {
+            const std::string value = SettingValueText(s, k);
+            if (k.text == &Settings::version)
+                file.Set(k.section, k.key, kVersion);
+            else if (!asRead || value != SettingValueText(*asRead, k) || !file.Has(k.section, k.key))
+                file.Set(k.section, k.key, value);
+        }
         file.Save(iniFile);
         return true;
     } catch (...) {

@@ -70,8 +70,11 @@ void SetSettingValueText(Settings& s, const SettingKey& k, std::string_view valu
 // Loads every key from the file (Windows profile rules).
 void ini_read(const std::filesystem::path& iniFile, Settings& s);
 // Writes every key in table order ("version" always the program's version),
-// keeping the file's other lines. Returns false when the file could not be written.
-bool ini_write(const std::filesystem::path& iniFile, const Settings& s);
+// keeping the file's other lines. Returns false when the file could not be
+// written. The read-modify-write holds a lock ("Tarnwick.ini.lock" beside the
+// file), so runs at once lose no change. With `asRead` (the values this run
+// read), a key whose value is unchanged keeps what the file holds now.
+bool ini_write(const std::filesystem::path& iniFile, const Settings& s, const Settings* asRead = nullptr);
 // The first file: the defaults of a new settings file, then ini_write.
 bool ini_write_new(const std::filesystem::path& iniFile, Settings& s);
 

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/error.h"
 #include "app/messages.h"
 #include "app/program_folder.h"
 #include "app/text_file.h"
@@ -29,6 +30,23 @@ std::string MissingFilesMessage(const fs::path& folder, const std::vector<std::s
     for (const auto& name : missing) text += base + PathToCp932(fs::path(name)) + "\r\n\r\n";
     text += "\r\n" + msg::MissingFilesSentence();
     return text;
+}
+
+std::string SettingsWriteProblem(const fs::path& folder) {
+    const fs::path ini = folder / kSettingsFileName;
+    try {
+        std::error_code ec;
+        const fs::file_status st = fs::status(ini, ec);
+        if (!ec && fs::exists(st) && !fs::is_regular_file(st))
+            throw Error(msg::CannotWriteFileBecause(fs::is_directory(st) ? FileFault::IsFolder : FileFault::NotRegular),
+                        ini);
+        // The file is replaced through a new file in its folder.
+        RemoveWorkFile(CreateWorkFile(folder, "check", ini));
+        if (!fs::exists(ini, ec)) throw Error(msg::SettingsNotWritable(), ini);
+    } catch (const Error& e) {
+        return msg::SettingsNotWritable() + ": " + e.Describe();
+    }
+    return {};
 }
 
 StartupResult RunStartup(const StartupOptions& options) {

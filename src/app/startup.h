@@ -41,6 +41,11 @@ struct StartupResult {
     bool ok() const { return missing.empty(); }
 };
 
+// Why "Tarnwick.ini" in `folder` cannot be created or replaced (CP932, with
+// the file's name), or empty when it can: the file must be a regular file
+// (or absent) and the folder must take a new file beside it.
+std::string SettingsWriteProblem(const std::filesystem::path& folder);
+
 // Runs the sequence. With a log, the trace lines are written as far as the
 // settings allow ("Tarnwick.Show" is left to the window that shows itself).
 StartupResult RunStartup(const StartupOptions& options);

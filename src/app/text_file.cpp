@@ -1,11 +1,14 @@
 #include "app/text_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <system_error>
 
 #include "app/ansi.h"
 #include "app/codec.h"
+#include "app/conv_report.h"
 #include "app/error.h"
 #include "app/messages.h"
 #include "app/platform.h"
@@ -108,6 +111,34 @@ std::size_t FindLineEnd(const char* base, std::size_t from, std::size_t end) {
 
 }  // namespace
 
+// The pending bytes are the start of a line longer than kMaxLineBytes: the
+// rest of it is read and dropped without keeping it. False at the end of the file.
+bool LineReader::SkipLongLine() {
+    const std::int64_t no = ++lineNo_;
+    bool more = true;
+    for (;;) {
+        const char* base = buf_.data();
+        const std::size_t i = FindLineEnd(base, pos_, end_);
+        if (i < end_) {
+            pos_ = i + 1;
+            if (base[i] == '\r') {
+                if (pos_ == end_) Fill();
+                if (pos_ < end_ && buf_[pos_] == '\n') ++pos_;
+            }
+            break;
+        }
+        pos_ = end_;
+        if (!Fill()) {
+            if (no == 1) throw Error(msg::EndlessLine(kMaxLineMiB), file_);
+            more = false;
+            break;
+        }
+    }
+    if (!report_) throw Error(msg::LineTooLong(kMaxLineMiB), file_, no);
+    report_->Skip(no, msg::LineTooLong(kMaxLineMiB));
+    return more;
+}
+
 bool LineReader::Next(std::string& line) {
     std::size_t scanOff = 0;  // bytes after pos_ already known to hold no line end
     for (;;) {
@@ -129,6 +160,11 @@ bool LineReader::Next(std::string& line) {
             return true;
         }
         scanOff = end_ - pos_;
+        if (scanOff > kMaxLineBytes) {
+            if (!SkipLongLine()) return false;
+            scanOff = 0;
+            continue;
+        }
         if (!Fill()) {
             if (end_ == pos_) return false;
             line.assign(buf_.data() + pos_, end_ - pos_);
@@ -139,34 +175,152 @@ bool LineReader::Next(std::string& line) {
     }
 }
 
-OutputFile::OutputFile(fs::path target) : target_(std::move(target)), buf_(1 << 16) {
-    fs::path folder = target_.parent_path();
-    if (folder.empty()) folder = ".";
-    try {
-        temp_ = CreateUniqueFile(folder, "." + target_.filename().string());
-    } catch (const fs::filesystem_error&) {
-        throw Error(msg::CannotWriteFile(), target_);
+// --- replacing outputs -------------------------------------------------------------
+
+namespace {
+
+std::optional<std::uint64_t> g_faultAt;
+std::errc g_faultWhy = std::errc::no_space_on_device;
+std::uint64_t g_bytesWritten = 0;
+
+std::error_code LastErrno(int fallback = EIO) {
+    return std::error_code(errno ? errno : fallback, std::generic_category());
+}
+
+Error WriteError(const std::error_code& ec, const fs::path& shown) {
+    return Error(msg::CannotWriteFileBecause(FaultOf(ec)), shown);
+}
+
+// The file a replace of `target` writes: a symbolic link is followed to the
+// file it points to (which may not exist yet). Refuses a target that exists
+// and is not a regular file.
+fs::path ResolveReplaceTarget(const fs::path& target) {
+    fs::path p = target;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(p, ec)) || ec) break;
+        const fs::path to = fs::read_symlink(p, ec);
+        if (ec) break;
+        p = to.is_absolute() ? to : p.parent_path() / to;
     }
+    std::error_code ec;
+    const fs::file_status st = fs::status(p, ec);
+    if (!ec && fs::is_directory(st)) throw Error(msg::CannotWriteFileBecause(FileFault::IsFolder), target);
+    if (!ec && fs::exists(st) && !fs::is_regular_file(st)) throw Error(msg::OutputNotRegularFile(), target);
+    return p;
+}
+
+fs::path FolderOf(const fs::path& file) {
+    fs::path folder = file.parent_path();
+    return folder.empty() ? fs::path(".") : folder;
+}
+
+constexpr std::string_view kWorkPrefix = ".tarnwick-";
+
+// The process id in a work file's name, or 0 when the name is not one.
+long WorkFileOwner(const std::string& name) {
+    if (name.size() < kWorkPrefix.size() + 6 || name.compare(0, kWorkPrefix.size(), kWorkPrefix) != 0 ||
+        name.compare(name.size() - 4, 4, ".tmp") != 0)
+        return 0;
+    long pid = 0;
+    std::size_t k = kWorkPrefix.size();
+    for (; k < name.size() && name[k] >= '0' && name[k] <= '9' && k < kWorkPrefix.size() + 10; ++k)
+        pid = pid * 10 + (name[k] - '0');
+    return (k < name.size() && name[k] == '-') ? pid : 0;
+}
+
+}  // namespace
+
+void SetWriteFaultForTest(std::optional<std::uint64_t> bytes, std::errc why) {
+    g_faultAt = bytes;
+    g_faultWhy = why;
+    g_bytesWritten = 0;
+}
+
+int RemoveLeftoverWorkFiles(const fs::path& folder) {
+    int removed = 0;
+    const long self = CurrentProcessId();
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const long pid = WorkFileOwner(it->path().filename().string());
+        std::error_code sec;
+        if (pid == 0 || pid == self || !it->is_regular_file(sec) || !ProcessIsGone(pid)) continue;
+        if (fs::remove(it->path(), sec)) ++removed;
+    }
+    return removed;
+}
+
+fs::path CreateWorkFile(const fs::path& folder, std::string_view tag, const fs::path& shown) {
+    static std::mutex mutex;
+    static std::vector<fs::path> cleaned;  // folders whose leftovers this run removed
+    std::error_code ec;
+    const fs::path key = fs::weakly_canonical(folder, ec);
+    bool first = false;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (std::find(cleaned.begin(), cleaned.end(), key) == cleaned.end()) {
+            cleaned.push_back(key);
+            first = true;
+        }
+    }
+    if (first) RemoveLeftoverWorkFiles(folder);
+    fs::path file;
+    try {
+        file = CreateUniqueFile(folder, std::string(kWorkPrefix) + std::to_string(CurrentProcessId()) + "-" +
+                                            std::string(tag));
+    } catch (const fs::filesystem_error& e) {
+        throw WriteError(e.code(), shown);
+    }
+    RegisterWorkFile(file);
+    return file;
+}
+
+void RemoveWorkFile(const fs::path& file) {
+    UnregisterWorkFile(file);
+    std::error_code ec;
+    fs::remove(file, ec);
+}
+
+OutputFile::OutputFile(fs::path target) : target_(std::move(target)), buf_(1 << 16) {
+    dest_ = ResolveReplaceTarget(target_);
+    temp_ = CreateWorkFile(FolderOf(dest_), "out", target_);
+    errno = 0;
     f_ = std::fopen(temp_.c_str(), "wb");
     if (!f_) {
-        std::error_code ec;
-        fs::remove(temp_, ec);
-        throw Error(msg::CannotWriteFile(), target_);
+        const std::error_code ec = LastErrno();
+        RemoveWorkFile(temp_);
+        temp_.clear();
+        throw WriteError(ec, target_);
     }
+    RegisterWorkFile(temp_, f_);
     std::setvbuf(f_, buf_.data(), _IOFBF, buf_.size());
 }
 
 OutputFile::~OutputFile() {
     if (f_) std::fclose(f_);
-    if (!temp_.empty()) {
-        std::error_code ec;
-        fs::remove(temp_, ec);
-    }
+    if (!temp_.empty()) RemoveWorkFile(temp_);
+}
+
+void OutputFile::Fail(const std::error_code& ec) {
+    if (f_) std::fclose(f_);
+    f_ = nullptr;
+    throw WriteError(ec, target_);
 }
 
 void OutputFile::Write(std::string_view bytes) {
     if (!f_) throw Error(msg::CannotWriteFile(), target_);
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f_) != bytes.size()) failed_ = true;
+    if (failed_ || bytes.empty()) return;
+    if (g_faultAt && g_bytesWritten + bytes.size() > *g_faultAt) {
+        failed_ = true;
+        error_ = std::make_error_code(g_faultWhy);
+        return;
+    }
+    g_bytesWritten += bytes.size();
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), f_) != bytes.size()) {
+        failed_ = true;
+        error_ = LastErrno();
+    }
     written_ += bytes.size();
 }
 
@@ -175,18 +329,41 @@ void OutputFile::WriteLine(std::string_view text) {
     Write("\r\n");
 }
 
-void OutputFile::Commit() {
+void OutputFile::Prepare() {
     if (!f_) throw Error(msg::CannotWriteFile(), target_);
-    const bool flushFailed = std::fflush(f_) != 0;
-    const bool closeFailed = std::fclose(f_) != 0;
+    if (failed_) Fail(error_);
+    std::error_code ec;
+    errno = 0;
+    if (std::fflush(f_) != 0) Fail(LastErrno());
+    if (!FlushStreamToDisk(f_, ec)) Fail(ec);
+    const int closed = std::fclose(f_);
     f_ = nullptr;
-    if (failed_ || flushFailed || closeFailed) throw Error(msg::CannotWriteFile(), target_);
+    if (closed != 0) Fail(LastErrno());
+    // The file replaced keeps its permissions (and owner); a new one has the
+    // default mode the work file was created with.
+    if (fs::exists(dest_, ec)) CopyModeAndOwner(dest_, temp_);
+    ResolveReplaceTarget(dest_);  // still no folder, FIFO or device in the way
+}
+
+void OutputFile::Publish() {
     try {
-        AtomicReplace(temp_, target_);
-    } catch (const fs::filesystem_error&) {
-        throw Error(msg::CannotWriteFile(), target_);
+        AtomicReplace(temp_, dest_);
+    } catch (const fs::filesystem_error& e) {
+        throw WriteError(e.code(), target_);
     }
+    UnregisterWorkFile(temp_);
     temp_.clear();
+    FlushFolderToDisk(FolderOf(dest_));
+}
+
+void OutputFile::Commit() {
+    Prepare();
+    Publish();
+}
+
+void CommitOutputSet(std::initializer_list<OutputFile*> files) {
+    for (OutputFile* f : files) f->Prepare();
+    for (OutputFile* f : files) f->Publish();
 }
 
 void WriteFileAtomic(const fs::path& target, std::string_view bytes) {
@@ -203,23 +380,30 @@ void WriteLinesAtomic(const fs::path& target, const std::vector<std::string>& li
 
 void EnsureNotSameFile(const fs::path& input, const fs::path& output) {
     std::error_code ec;
-    const bool same = fs::exists(output, ec) ? fs::equivalent(input, output, ec)
-                                              : fs::weakly_canonical(input, ec) == fs::weakly_canonical(output, ec);
+    bool same = false;
+    if (fs::exists(output, ec)) {
+        same = fs::equivalent(input, output, ec) && !ec;
+    } else if (!ec) {
+        // A path that cannot be resolved (too long, a folder missing) is not
+        // the input: its open reports why.
+        std::error_code ec1, ec2;
+        const fs::path a = fs::weakly_canonical(input, ec1), b = fs::weakly_canonical(output, ec2);
+        same = !ec1 && !ec2 && a == b;
+    }
     if (same) throw Error(msg::OutputIsInput(), output);
 }
 
-TempFile::TempFile(const fs::path& folder, std::string_view prefix) {
-    try {
-        path_ = CreateUniqueFile(folder, prefix);
-    } catch (const fs::filesystem_error&) {
-        throw Error(msg::CannotWriteFile(), folder / std::string(prefix));
-    }
+void EnsureRereadableInput(const fs::path& file) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(file, ec);
+    if (ec || fs::is_regular_file(st) || fs::is_directory(st)) return;  // the open says what is wrong
+    throw Error(msg::InputNotRereadable(), file);
 }
 
-TempFile::~TempFile() {
-    std::error_code ec;
-    fs::remove(path_, ec);
-}
+TempFile::TempFile(const fs::path& folder, std::string_view prefix, const fs::path& shown)
+    : path_(CreateWorkFile(folder, prefix, shown.empty() ? folder / std::string(prefix) : shown)) {}
+
+TempFile::~TempFile() { RemoveWorkFile(path_); }
 
 fs::path FindFileNoCase(const fs::path& folder, std::string_view name) {
     std::error_code ec;

@@ -5,12 +5,26 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace tw {
+
+class ConvReport;
+
+// The longest line or record a reader takes (a longer one is reported and
+// skipped; a file that is one such line is refused).
+inline constexpr std::size_t kMaxLineBytes = std::size_t{16} << 20;
+inline constexpr long long kMaxLineMiB = 16;
+
+// Refuses an input that cannot be read twice (a pipe, FIFO, socket or
+// device): every input is counted at open and read again by the conversion.
+void EnsureRereadableInput(const std::filesystem::path& file);
 
 // Whole file as bytes. Throws tw::Error naming the file when it cannot be read.
 std::string ReadFileBytes(const std::filesystem::path& file);
@@ -36,21 +50,30 @@ public:
     bool Next(std::string& line);
     // 1-based number of the line last returned.
     std::int64_t lineNumber() const { return lineNo_; }
+    // Where a line over kMaxLineBytes is reported as skipped; without a
+    // report such a line is an error.
+    void setReport(ConvReport* report) { report_ = report; }
 
 private:
     bool Fill();
+    bool SkipLongLine();
     std::FILE* f_ = nullptr;
     std::filesystem::path file_;
     std::vector<char> buf_;
     std::size_t pos_ = 0, end_ = 0;
     bool eof_ = false;
     std::int64_t lineNo_ = 0;
+    ConvReport* report_ = nullptr;
 };
 
-// An output file that appears only when complete: bytes go to a temporary
-// file in the target's folder, which Commit() renames over the target. Without
-// Commit() (an error, an exception) the temporary file is removed and the
-// previous target is untouched.
+// An output file that appears only when complete: bytes go to a work file in
+// the target's folder, which Commit() renames over the target. Without
+// Commit() (an error, an exception, a signal) the work file is removed and
+// the previous target is untouched. A target that exists and is not a regular
+// file is refused; a symbolic link is followed, and the file it points to is
+// replaced in its own folder (the link stays). The new file keeps the mode and
+// owner of the one it replaces, and reaches the disk before the rename.
+// Errors name the target as the user gave it.
 class OutputFile {
 public:
     explicit OutputFile(std::filesystem::path target);  // throws tw::Error
@@ -62,17 +85,32 @@ public:
     // Writes the text and CR LF.
     void WriteLine(std::string_view text);
     void Commit();  // throws tw::Error
+    // Commit in two steps, for sets of files: Prepare() completes the work
+    // file (everything that can fail but the rename), Publish() renames it.
+    void Prepare();
+    void Publish();
     const std::filesystem::path& target() const { return target_; }
     std::uint64_t bytesWritten() const { return written_; }
 
 private:
+    [[noreturn]] void Fail(const std::error_code& ec);
     std::filesystem::path target_;
+    std::filesystem::path dest_;  // the file replaced: the target, or the file its link points to
     std::filesystem::path temp_;
+    std::error_code error_;
     std::FILE* f_ = nullptr;
     std::vector<char> buf_;
     std::uint64_t written_ = 0;
     bool failed_ = false;
 };
+
+// Several outputs that replace their targets all or none: every file is
+// prepared first, and only when all are complete are they renamed.
+void CommitOutputSet(std::initializer_list<OutputFile*> files);
+
+// Test seam: the writes of every OutputFile fail once `bytes` bytes have
+// been written in this process, with the error `why` (nullopt: no fault).
+void SetWriteFaultForTest(std::optional<std::uint64_t> bytes, std::errc why = std::errc::no_space_on_device);
 
 // Writes a whole file atomically.
 void WriteFileAtomic(const std::filesystem::path& target, std::string_view bytes);
@@ -82,10 +120,23 @@ void WriteLinesAtomic(const std::filesystem::path& target, const std::vector<std
 // Refuses an output path that is the input itself (the input is never written).
 void EnsureNotSameFile(const std::filesystem::path& input, const std::filesystem::path& output);
 
+// A new work file in `folder`, named ".tarnwick-PID-TAG.XXXXXXXXXX.tmp" (a
+// short name whatever the target's, with this process's id), registered for
+// removal on a signal. The first work file of a run in a folder also removes
+// the leftovers there of runs whose process is gone. Throws tw::Error naming
+// `shown` when the file cannot be created.
+std::filesystem::path CreateWorkFile(const std::filesystem::path& folder, std::string_view tag,
+                                     const std::filesystem::path& shown);
+// Removes a work file and forgets it.
+void RemoveWorkFile(const std::filesystem::path& file);
+// Removes the work files in `folder` of runs whose process is gone; returns how many.
+int RemoveLeftoverWorkFiles(const std::filesystem::path& folder);
+
 // A work file (unique name in `folder`) that is removed when this goes away.
+// Errors name `shown` (the output the work file serves), else folder/prefix.
 class TempFile {
 public:
-    TempFile(const std::filesystem::path& folder, std::string_view prefix);
+    TempFile(const std::filesystem::path& folder, std::string_view prefix, const std::filesystem::path& shown = {});
     ~TempFile();
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "app/conv_state.h"
@@ -29,6 +30,9 @@ public:
     bool SaveSettings() const;
 
     Settings settings;
+    // The settings as read from the file, when known: a save then writes only
+    // the keys changed since, so another run's changes in between are kept.
+    std::optional<Settings> settingsAsRead;
     ConvState state;
     // Band and mode tables, loaded by tables/ (GetConversionTables).
     std::shared_ptr<ConversionTables> tables;

@@ -36,6 +36,7 @@ std::string HamlogInputTypeOf(const std::filesystem::path& file) {
 }
 
 InputOpenResult OpenHamlogDb(Workspace& ws, const std::filesystem::path& file) {
+    EnsureRereadableInput(file);
     ConvState st = ws.state;
     st.InPath = file;
     st.OutPath = DeriveOutputPath(file, "adi");
@@ -50,6 +51,7 @@ InputOpenResult OpenHamlogDb(Workspace& ws, const std::filesystem::path& file) {
 }
 
 InputOpenResult OpenHamlogCsv(Workspace& ws, const std::filesystem::path& file) {
+    EnsureRereadableInput(file);
     ConvState st = ws.state;
     st.InPath = file;
     st.OutPath = DeriveOutputPath(file, "adi");

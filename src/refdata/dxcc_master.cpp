@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <memory>
 
 #include "app/ansi.h"
 #include "app/error.h"
@@ -188,15 +189,6 @@ void AppendLongLine(std::string& out, const PrefixEntry& e) {
     out += ";\r\n";
 }
 
-// Writes a derived file unless it already holds exactly these bytes: the file
-// then is what the build would leave, and replacing a file through a rename
-// makes the file system flush it at once, which costs more than the build.
-void WriteDerivedFile(const std::filesystem::path& file, std::string_view bytes) {
-    std::error_code ec;
-    if (std::filesystem::file_size(file, ec) == bytes.size() && !ec && FileHoldsBytes(file, bytes)) return;
-    WriteFileAtomic(file, bytes);
-}
-
 }  // namespace
 
 DxccBuild BuildPrefixTables(std::string countryFile, const std::filesystem::path& file) {
@@ -244,13 +236,62 @@ DxccBuild BuildPrefixTables(std::string countryFile, const std::filesystem::path
     return b;
 }
 
-PrefixTables BuildDxccMaster(const std::filesystem::path& folder) {
+namespace {
+
+// The four derived files, written for the user's reference and never read
+// back: replaced together, or (on any failure) none, with one warning.
+class DerivedFiles {
+public:
+    explicit DerivedFiles(const std::filesystem::path& folder) : folder_(folder) {}
+    // A file that already holds these bytes is left alone: replacing a file
+    // through a rename makes the file system flush it at once, which costs
+    // more than the build.
+    void Add(const char* name, std::string_view bytes) {
+        if (!failed_.empty()) return;
+        const std::filesystem::path file = folder_ / name;
+        std::error_code ec;
+        if (std::filesystem::file_size(file, ec) == bytes.size() && !ec && FileHoldsBytes(file, bytes)) return;
+        try {
+            files_.push_back(std::make_unique<OutputFile>(file));
+            files_.back()->Write(bytes);
+        } catch (const Error& e) {
+            Fail(e);
+        }
+    }
+    std::string Finish() {
+        try {
+            if (failed_.empty()) {
+                for (auto& f : files_) f->Prepare();
+                for (auto& f : files_) f->Publish();
+            }
+        } catch (const Error& e) {
+            Fail(e);
+        }
+        return failed_;
+    }
+
+private:
+    void Fail(const Error& e) {
+        failed_ = msg::DerivedFilesNotWritten() + ": " + e.Describe();
+        files_.clear();
+    }
+    std::filesystem::path folder_;
+    std::vector<std::unique_ptr<OutputFile>> files_;
+    std::string failed_;
+};
+
+}  // namespace
+
+PrefixTables BuildDxccMaster(const std::filesystem::path& folder, std::string* derivedWarning) {
     const std::filesystem::path input = FindFileNoCase(folder, "dxcc_hl.dat");
     DxccBuild b = BuildPrefixTables(ReadFileBytes(input), input);
-    WriteDerivedFile(folder / "dxcc_2.txt", b.expanded);
-    WriteDerivedFile(folder / "dxcc_3.txt", b.sorted);
-    WriteDerivedFile(folder / "dx_mastS.txt", b.shortText);
-    WriteDerivedFile(folder / "dx_mastL.txt", b.longText);
+    DerivedFiles derived(folder);
+    derived.Add("dxcc_2.txt", b.expanded);
+    derived.Add("dxcc_3.txt", b.sorted);
+    derived.Add("dx_mastS.txt", b.shortText);
+    derived.Add("dx_mastL.txt", b.longText);
+    const std::string warning = derived.Finish();
+    if (derivedWarning) *derivedWarning = warning;
     return std::move(b.tables);
 }
 

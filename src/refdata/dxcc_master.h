@@ -28,7 +28,9 @@ struct DxccBuild {
 DxccBuild BuildPrefixTables(std::string countryFile, const std::filesystem::path& file);
 
 // The whole build over dxcc_hl.dat in `folder`; writes the four derived files
-// there (each atomically) and returns the tables.
-PrefixTables BuildDxccMaster(const std::filesystem::path& folder);
+// there (all or none) and returns the tables. The derived files are only for
+// the user's reference: when they cannot be written the build goes on, and
+// `derivedWarning` (when given) receives the warning to show, else "".
+PrefixTables BuildDxccMaster(const std::filesystem::path& folder, std::string* derivedWarning = nullptr);
 
 }  // namespace tw

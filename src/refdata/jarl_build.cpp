@@ -423,7 +423,8 @@ JarlBuildResult BuildLeagueMaster(Workspace& ws, JarlBuildReport& report) {
         files.push_back(std::make_unique<OutputFile>(FindFileNoCase(folder, name)));
         files.back()->Write(text);
     }
-    for (auto& f : files) f->Commit();
+    for (auto& f : files) f->Prepare();  // the set is replaced all or none
+    for (auto& f : files) f->Publish();
     RemoveStageFiles(folder);
 
     JarlBuildResult result;

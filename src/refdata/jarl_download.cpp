@@ -55,30 +55,16 @@ std::string BuildCheckFailure(const std::vector<std::string>& bodies) {
 // Saves the lists all or none: each is written completely to a work file
 // first, and only then are the three renamed over the previous files.
 void SaveAllOrNone(const std::filesystem::path& folder, const std::vector<std::string>& bodies) {
+    // Every list is written completely as a work file first (a target that
+    // cannot be replaced is refused here); only then are the three renamed.
     const auto& lists = LeagueLists();
-    std::vector<std::unique_ptr<TempFile>> work;
+    std::vector<std::unique_ptr<OutputFile>> outs;
     for (std::size_t i = 0; i < lists.size(); ++i) {
-        work.push_back(std::make_unique<TempFile>(folder, lists[i].downloadName));
-        WriteFileAtomic(work.back()->path(), bodies[i]);
+        outs.push_back(std::make_unique<OutputFile>(FindFileNoCase(folder, lists[i].downloadName)));
+        outs.back()->Write(bodies[i]);
     }
-    // A target that cannot be replaced (a folder, a device) is refused before
-    // the first rename.
-    std::vector<std::filesystem::path> targets;
-    for (const auto& list : lists) {
-        targets.push_back(FindFileNoCase(folder, list.downloadName));
-        std::error_code ec;
-        const auto st = std::filesystem::status(targets.back(), ec);
-        if (std::filesystem::exists(st) && !std::filesystem::is_regular_file(st))
-            throw Error(msg::CannotWriteFile(), targets.back());
-    }
-    for (std::size_t i = 0; i < lists.size(); ++i) {
-        const auto& target = targets[i];
-        try {
-            AtomicReplace(work[i]->path(), target);
-        } catch (const std::filesystem::filesystem_error&) {
-            throw Error(msg::CannotWriteFile(), target);
-        }
-    }
+    for (auto& out : outs) out->Prepare();
+    for (auto& out : outs) out->Publish();
 }
 
 }  // namespace

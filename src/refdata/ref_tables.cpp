@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/ansi.h"
+#include "app/conv_report.h"
 #include "app/text_file.h"
 #include "app/workspace.h"
 #include "refdata/dxcc_master.h"
@@ -100,7 +101,7 @@ MasterTable LoadL2hCty(const std::filesystem::path& file) {
 
 RefTables LoadReferenceTables(const std::filesystem::path& folder) {
     RefTables ref;
-    ref.prefixes = BuildDxccMaster(folder);
+    ref.prefixes = BuildDxccMaster(folder, &ref.derivedFilesWarning);
     ref.dxccMaster = LoadMasterFile(FindFileNoCase(folder, "dxcc_mas.txt"));
     ref.jccJcg = LoadMasterFile(FindFileNoCase(folder, "JCC_JCG.mas"));
     ref.h2lCty = LoadH2lCty(FindFileNoCase(folder, "h2L_cty.mas"));
@@ -110,6 +111,15 @@ RefTables LoadReferenceTables(const std::filesystem::path& folder) {
 
 const RefTables& GetRefTables(Workspace& ws) {
     if (!ws.ref) ws.ref = std::make_shared<RefTables>(LoadReferenceTables(ws.folder()));
+    return *ws.ref;
+}
+
+const RefTables& GetRefTables(Workspace& ws, ConvReport& report) {
+    GetRefTables(ws);
+    if (!ws.ref->derivedFilesWarning.empty()) {
+        report.Warn(0, ws.ref->derivedFilesWarning);
+        ws.ref->derivedFilesWarning.clear();  // said once per run
+    }
     return *ws.ref;
 }
 

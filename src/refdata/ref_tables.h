@@ -14,6 +14,7 @@
 namespace tw {
 
 class Workspace;
+class ConvReport;
 
 // Hashing for the indexes below that also takes a string_view, so a lookup
 // needs no std::string of its key. Deliberately not noexcept: the standard
@@ -94,12 +95,16 @@ struct RefTables {
     MasterTable jccJcg;      // JCC_JCG.mas: league number -> code, place name
     MasterTable h2lCty;      // h2L_cty.mas: key = HAMLOG code, code = DXCC number
     MasterTable l2hCty;      // l2h_cty.mas: key = DXCC number, code = HAMLOG code, name
+    std::string derivedFilesWarning;  // why the derived DXCC files were not written, until reported
 };
 
 // The reference tables of the workspace: built and loaded on first use
 // (LoadReferenceTables), then the same tables for the rest of the run.
 // Throws tw::Error when a file is missing or malformed (nothing is kept then).
 const RefTables& GetRefTables(Workspace& ws);
+// The same, and the warning that the derived DXCC files could not be written
+// goes into `report` (once per run).
+const RefTables& GetRefTables(Workspace& ws, ConvReport& report);
 
 // The whole sequence: the DXCC master build from dxcc_hl.dat (also writing
 // dxcc_2.txt, dxcc_3.txt, dx_mastS.txt, dx_mastL.txt in the folder), then the

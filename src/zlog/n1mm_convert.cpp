@@ -68,25 +68,15 @@ std::string_view TrimView(std::string_view s) {
     return s.substr(a, b - a);
 }
 
-// Calls `f(tag, value)` for each of those tags in the record, in order. A
-// piece runs from a "<" to the next one; its tag is the text up to the
-// piece's first ">", the name the tag's text up to its first ":"; the value
-// is the rest of the piece, trimmed.
+// Calls `f(tag, value)` for each of those tags in the record, in order, with
+// the value trimmed (fields as the shared reader finds them).
 template <class F>
 void ForEachExtraTag(std::string_view text, F&& f) {
-    std::size_t lt = text.find('<');
-    while (lt != std::string_view::npos) {
-        const std::size_t next = text.find('<', lt + 1);
-        const std::size_t end = next == std::string_view::npos ? text.size() : next;
-        const std::string_view piece = text.substr(lt + 1, end - lt - 1);
-        lt = next;
-        const std::size_t gt = piece.find('>');
-        if (gt == std::string_view::npos) continue;
-        const std::string_view tag = piece.substr(0, gt);
-        const std::size_t colon = tag.find(':');
-        if (colon == std::string_view::npos) continue;
-        const ExtraTag which = WhichExtraTag(TrimView(tag.substr(0, colon)));
-        if (which != ExtraTag::None) f(which, TrimView(piece.substr(gt + 1)));
+    std::size_t pos = 0;
+    AdifField field;
+    while (NextAdifField(text, pos, field)) {
+        const ExtraTag which = WhichExtraTag(TrimView(field.name));
+        if (which != ExtraTag::None) f(which, TrimView(field.value));
     }
 }
 
@@ -223,10 +213,11 @@ void ParseN1mmRecord(std::string_view text, const N1mmParseOptions& o, N1mmQso& 
 }
 
 N1mmScan ScanN1mmAdif(const std::filesystem::path& file, const N1mmParseOptions& o, AdifEncoding encoding) {
+    EnsureRereadableInput(file);  // scanned here, read again by the conversion
     N1mmScan s;
     AdifRecordReader reader(file, encoding);
     s.encoding = reader.encoding();
-    s.count = CountAdifRecords(file);
+    s.count = CountAdifRecords(file, reader.encoding());
     s.headerContestName = HeaderContestName(file, reader.encoding());
     N1mmQso q;
     std::string text;
@@ -313,6 +304,7 @@ N1mmResult ConvertN1mmAdif(const N1mmJob& job, const RefTables& ref, Progress& p
     ReportCut(report, 0, "zlo", msg::ZlogFieldContest(), Trim(result.contestName), 64);
 
     AdifRecordReader reader(job.input, scan.encoding);  // the encoding the scan settled
+    reader.setReport(&report);
     N1mmQso q;
     std::string text;
     std::int64_t qsoCounter = 0;
@@ -326,6 +318,7 @@ N1mmResult ConvertN1mmAdif(const N1mmJob& job, const RefTables& ref, Progress& p
         const std::int64_t recNo = reader.recordNumber();
         ++result.counts.input;
         progress.setValue(result.counts.input);
+        if (text.empty()) continue;  // a record over the size cap, reported by the reader
         ParseN1mmRecord(text, job.parse, q);
         const AdifQso& a = q.adif;
         if (const std::string problem = AdifQsoProblem(a); !problem.empty()) {
@@ -460,9 +453,7 @@ N1mmResult ConvertN1mmAdif(const N1mmJob& job, const RefTables& ref, Progress& p
         WriteZloRecord(zlo, z);
         ++result.zloRecords;
     }
-    csv.Commit();
-    all.Commit();
-    zlo.Commit();
+    CommitOutputSet({&csv, &all, &zlo});  // all three replaced, or none
     progress.setValue(0);
     return result;
 }

@@ -36,6 +36,7 @@ void Accept(Workspace& ws, const std::filesystem::path& file, const char* type) 
 }  // namespace
 
 ZlogOpenResult OpenZLogAll(Workspace& ws, const std::filesystem::path& file) {
+    EnsureRereadableInput(file);
     ZlogOpenResult r;
     const std::string ext = UpperExtension(file);
     if (ext.size() < 3 || ext.substr(ext.size() - 3) != "ALL") {
@@ -77,6 +78,7 @@ std::string ZlogInputTypeOf(const std::filesystem::path& file) {
 }
 
 ZlogOpenResult OpenZLogZlo(Workspace& ws, const std::filesystem::path& file) {
+    EnsureRereadableInput(file);
     ZlogOpenResult r;
     const ZloZoneChoice z = SelectZoneFromContest(file);
     const std::string ext = UpperExtension(file);

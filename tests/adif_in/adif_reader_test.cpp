@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/conv_report.h"
 #include "app/error.h"
 #include "app/messages.h"
 #include "support/test_support.h"
@@ -36,15 +37,64 @@ std::vector<std::string> ReadAll(const std::filesystem::path& f, tw::AdifEncodin
     return out;
 }
 
-TEST(AdifRecord, ValuesRunToTheNextTagWhateverTheWrittenLength) {
-    const AdifQso q = Parse("<CALL:3>JA1XXX <QSO_DATE:8:D>20160510<time_on:4>0100 <name:4> Taro <EOR>");
-    EXPECT_EQ(q.CALL, "JA1XXX ");  // the blank before the next tag is part of the value
+TEST(AdifRecord, ValuesAreTakenByTheirWrittenLength) {
+    // Text after a value's length is skipped up to the next tag; a length
+    // that runs into the next tag stops at its "<".
+    const AdifQso q = Parse("<CALL:3>JA1XXX <QSO_DATE:8:D>20160510<time_on:4>0100 <name:5> Taro <QTH:40>Tokyo<EOR>");
+    EXPECT_EQ(q.CALL, "JA1");
     EXPECT_EQ(q.QSO_DATE, "20160510");
     EXPECT_EQ(q.qso_date_slash, "2016/05/10");
     EXPECT_EQ(q.time_hhmm, "0100");
     EXPECT_EQ(q.time_colon, "01:00");
     EXPECT_EQ(q.NAME, "Taro");
+    EXPECT_EQ(q.QTH, "Tokyo");
     EXPECT_EQ(tw::AdifQsoProblem(q), "");
+}
+
+TEST(AdifRecord, ALengthCoveredTagIsPartOfTheValue) {
+    const std::string evil = "x<EOR><CALL:5>EVIL1<QSO_DATE:8>20200101<TIME_ON:4>0000<EOR>";
+    const AdifQso q = Parse("<CALL:6>JA1XXX<COMMENT:" + std::to_string(evil.size()) + ">" + evil +
+                            "<QSO_DATE:8>20160510<TIME_ON:4>0100<EOR>");
+    EXPECT_EQ(q.CALL, "JA1XXX");
+    EXPECT_EQ(q.COMMENT, evil);
+    EXPECT_EQ(q.QSO_DATE, "20160510");
+
+    // The same in files, across lines and in both encodings: two records, not three.
+    twtest::TempDir dir;
+    const std::string text = "<EOH>\r\n<CALL:6>JA1XXX <COMMENT:" + std::to_string(evil.size() + 2) + ">" +
+                             evil.substr(0, 6) + "\r\n" + evil.substr(6) + " <QSO_DATE:8>20160510 <EOR>\r\n" +
+                             "<CALL:5>JA2YY <EOR>\r\n";
+    twtest::WriteBytes(dir / "evil.adi", text);
+    for (auto e : {tw::AdifEncoding::Cp932, tw::AdifEncoding::Utf8}) {
+        const auto records = ReadAll(dir / "evil.adi", e);
+        ASSERT_EQ(records.size(), 2u);
+        EXPECT_EQ(Parse(records[0]).COMMENT, evil);  // the line end inside the value is dropped
+        EXPECT_EQ(Parse(records[1]).CALL, "JA2YY");
+        EXPECT_EQ(tw::CountAdifRecords(dir / "evil.adi", e), 2);
+    }
+}
+
+TEST(AdifRecord, LengthsCountedInCharactersAreReadByCharactersAndReported) {
+    twtest::TempDir dir;
+    // 東京 is 6 bytes in UTF-8; written with 2 (characters). 佐藤 has its true byte length.
+    twtest::WriteBytes(dir / "chars.adi",
+                       "<QTH:2>\xE6\x9D\xB1\xE4\xBA\xAC <NAME:6>\xE4\xBD\x90\xE8\x97\xA4 <CALL:5>JA1AA <EOR>\r\n"
+                       "<QTH:6>\xE6\x9D\xB1\xE4\xBA\xAC <CALL:5>JA1BB <EOR>\r\n");
+    tw::ConvReport report(dir / "chars.adi");
+    tw::AdifRecordReader r(dir / "chars.adi", tw::AdifEncoding::Utf8);
+    r.setReport(&report);
+    std::string text;
+    ASSERT_TRUE(r.Next(text));
+    AdifQso q = Parse(text);
+    EXPECT_EQ(q.QTH, twtest::S(u8"東京"));
+    EXPECT_EQ(q.NAME, twtest::S(u8"佐藤"));
+    EXPECT_EQ(q.CALL, "JA1AA");
+    ASSERT_TRUE(r.Next(text));
+    EXPECT_EQ(Parse(text).QTH, twtest::S(u8"東京"));
+    EXPECT_FALSE(r.Next(text));
+    ASSERT_EQ(report.entries().size(), 1u);  // once, for the first record only
+    EXPECT_EQ(report.entries()[0].record, 1);
+    EXPECT_EQ(report.entries()[0].reason, tw::msg::AdifLengthInCharacters());
 }
 
 TEST(AdifRecord, FieldNamesMatchExactlySoMyAndLotwFieldsStayOut) {

@@ -107,8 +107,10 @@ TEST(L2hGolden, SkippedAndChangedRecordsAreReportedOneByOne) {
         for (const auto& e : r.report.entries()) got.emplace_back(e.record, e.reason);
         const std::vector<std::pair<std::int64_t, std::string>> want = {
             {3, tw::msg::L2hCodeNotACode("599")},
+            {5, tw::msg::AdifLengthInCharacters()},
             {5, tw::msg::AdifUnmappable(1)},
             {6, tw::msg::AdifBadTime("2561")},
+            {7, tw::msg::AdifLengthInCharacters()},
         };
         EXPECT_EQ(got, want);
     }

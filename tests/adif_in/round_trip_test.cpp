@@ -81,13 +81,22 @@ TEST(RoundTrip, HamlogCsvThroughAdifAndBack) {
 
     const fs::path log = dir / "log.csv";
     fs::copy_file(twtest::FixturePath("adif_out/log.csv"), log);
+    // A remark that looks like ADIF tags stays one value on the way back.
+    {
+        std::string bytes = twtest::ReadBytes(log);
+        bytes += "\"JA2EVL\",\"24/05/04\",\"10:12J\",\"59\",\"59\",\"7\",\"SSB\",\"2001\",\"\",\"J *\",\"\",\"\","
+                 "\"<EOR><CALL:5>EVIL1<QSO_DATE:8>20240101<TIME_ON:4>0000<EOR>\",\"\",\"0\"\r\n";
+        twtest::WriteBytes(log, bytes);
+    }
 
     tw::Workspace ws(home);
     tw::NoProgress progress;
     ASSERT_TRUE(tw::OpenHamlogCsv(ws, log).accepted);
+    ws.settings.Chk_1 = 1;  // remarks 1 into COMMENT
     tw::ConvReport toAdif;
     tw::RunAdifConversion(ws, tw::AdifLayout::H2l, progress, toAdif);
     const fs::path adi = ws.state.OutPath;
+    ASSERT_NE(twtest::ReadBytes(adi).find("<EOR><CALL:5>EVIL1"), std::string::npos);
 
     tw::OpenAdif(ws, adi);
     ws.state.OutPath = dir / "back.csv";

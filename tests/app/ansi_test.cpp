@@ -1,4 +1,5 @@
 #include "app/ansi.h"
+#include "app/error.h"
 
 #include <gtest/gtest.h>
 
@@ -125,5 +126,5 @@ TEST(Ansi, CountFileLines) {
         twtest::WriteBytes(dir / "f.txt", c.bytes);
         EXPECT_EQ(CountFileLines(dir / "f.txt"), c.lines) << c.bytes;
     }
-    EXPECT_EQ(CountFileLines(dir / "missing.txt"), 0);
+    EXPECT_THROW(CountFileLines(dir / "missing.txt"), Error);
 }

@@ -2,6 +2,7 @@
 // command line one by one (the cases are in cases.txt). Each is either refused
 // with a clear message and nothing written, or converted with every skipped
 // record reported; the input is never changed and no work file is left behind.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -58,6 +59,9 @@ std::vector<std::string> Words(const std::string& s) {
     while (ss >> x) w.push_back(x);
     return w;
 }
+
+const std::string kQso = "<CALL:5>JA1AA<QSO_DATE:8>20240501<TIME_ON:4>1234<BAND:3>40M<MODE:2>CW<EOR>\r\n";
+using twtest::WriteBytes;
 
 // A valid ADIF file of one 50 MB line.
 void WriteFiftyMegabyteLine(const fs::path& file) {
@@ -131,13 +135,23 @@ TEST_P(BadInput, RefusedOrConvertedWithSkips) {
     if (c.input == "@50mb-line") {
         in = dir / "big.adi";
         WriteFiftyMegabyteLine(in);
+    } else if (c.input == "@17mb-record") {
+        in = dir / "big.adi";
+        WriteBytes(in, "<EOH>" + kQso + "<CALL:5>JA1BB<COMMENT:17000000>" + std::string(17000000, 'x') + "<EOR>" + kQso);
+    } else if (c.input == "@endless-line") {
+        in = dir / "endless.csv";
+        WriteBytes(in, std::string(17u << 20, '\0'));
+    } else if (c.input == "@fifo") {
+        in = dir / "in.adi";
+        ASSERT_EQ(::mkfifo(in.c_str(), 0666), 0);
     } else if (c.input == "@no-header-lists") {
         WriteListsWithoutHeaders(home);
     } else {
         in = dir / c.input;
         fs::copy_file(kHere / "files" / c.input, in);
     }
-    const std::string inBytes = in.empty() ? "" : twtest::ReadBytes(in);
+    const bool regularInput = !in.empty() && fs::is_regular_file(in);  // a FIFO is never read here
+    const std::string inBytes = regularInput ? twtest::ReadBytes(in) : "";
 
     // The outputs this case may write, each with a previous content.
     std::vector<fs::path> outputs;
@@ -166,7 +180,7 @@ TEST_P(BadInput, RefusedOrConvertedWithSkips) {
     for (auto& w : Words(args)) argv.push_back(w);
     const auto r = twtest::RunCli(argv);
 
-    if (!in.empty()) EXPECT_EQ(twtest::ReadBytes(in), inBytes) << "the input was changed";
+    if (regularInput) EXPECT_EQ(twtest::ReadBytes(in), inBytes) << "the input was changed";
     if (!c.expect.empty()) EXPECT_NE(r.err.find(c.expect), std::string::npos) << r.err;
     if (c.kind == "refused") {
         EXPECT_EQ(r.code, 1) << r.err;
