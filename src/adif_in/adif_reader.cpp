@@ -14,6 +14,7 @@
 #include "app/error.h"
 #include "app/messages.h"
 #include "app/text_file.h"
+#include "app/platform.h"
 #include "tables/conversion_tables.h"
 
 namespace tw {
@@ -60,7 +61,7 @@ namespace {
 constexpr std::size_t kBlock = 1 << 20;
 
 std::FILE* OpenForReading(const fs::path& file) {
-    std::FILE* f = std::fopen(file.c_str(), "rb");
+    std::FILE* f = OpenFile(file, "rb");
     if (!f) throw Error(msg::CannotOpenFile(), file);
     return f;
 }

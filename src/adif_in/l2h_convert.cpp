@@ -9,6 +9,7 @@
 #include "app/ansi.h"
 #include "app/error.h"
 #include "app/messages.h"
+#include "app/platform.h"
 #include "app/text_file.h"
 #include "app/workspace.h"
 #include "hamlog/hamlog_csv.h"

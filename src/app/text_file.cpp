@@ -18,7 +18,7 @@ namespace tw {
 namespace fs = std::filesystem;
 
 std::string ReadFileBytes(const fs::path& file) {
-    std::FILE* f = std::fopen(file.c_str(), "rb");
+    std::FILE* f = OpenFile(file, "rb");
     if (!f) throw Error(msg::CannotOpenFile(), file);
     std::string out;
     char buf[1 << 16];
@@ -31,7 +31,7 @@ std::string ReadFileBytes(const fs::path& file) {
 }
 
 bool FileHoldsBytes(const fs::path& file, std::string_view bytes) {
-    std::FILE* f = std::fopen(file.c_str(), "rb");
+    std::FILE* f = OpenFile(file, "rb");
     if (!f) return false;
     char buf[1 << 16];
     std::size_t at = 0, n;
@@ -66,7 +66,7 @@ std::vector<std::string> SplitLines(std::string_view text) {
 }
 
 LineReader::LineReader(const fs::path& file) : file_(file), buf_(1 << 16) {
-    f_ = std::fopen(file.c_str(), "rb");
+    f_ = OpenFile(file, "rb");
     if (!f_) throw Error(msg::CannotOpenFile(), file);
 }
 
@@ -285,7 +285,7 @@ OutputFile::OutputFile(fs::path target) : target_(std::move(target)), buf_(1 << 
     dest_ = ResolveReplaceTarget(target_);
     temp_ = CreateWorkFile(FolderOf(dest_), "out", target_);
     errno = 0;
-    f_ = std::fopen(temp_.c_str(), "wb");
+    f_ = OpenFile(temp_, "wb");
     if (!f_) {
         const std::error_code ec = LastErrno();
         RemoveWorkFile(temp_);
@@ -407,7 +407,7 @@ TempFile::~TempFile() { RemoveWorkFile(path_); }
 
 fs::path FindFileNoCase(const fs::path& folder, std::string_view name) {
     std::error_code ec;
-    const fs::path direct = folder / fs::path(std::string(name));
+    const fs::path direct = folder / PathFromUtf8(name);
     if (fs::exists(direct, ec)) return direct;
     // Compare the CP932 forms upper-cased the way the system upper-cases.
     const std::string want = UCase(Utf8ToCp932(name));

@@ -95,7 +95,7 @@ TEST(TextFile, OutputAppearsOnlyWhenComplete) {
 }
 
 TEST(TextFile, UnwritableFolderFailsWithoutTouchingTheTarget) {
-    if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
+    if (!twtest::ReadOnlyFoldersEnforced()) GTEST_SKIP() << "folder permissions do not apply here";
     twtest::TempDir dir;
     twtest::WriteBytes(dir / "ro" / "out.csv", "keep");
     fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
@@ -113,7 +113,7 @@ TEST(TextFile, OutputEqualToInputIsRefused) {
 TEST(TextFile, FindsDataFilesWithoutRegardToCase) {
     twtest::TempDir dir;
     twtest::WriteBytes(dir / "band_tbl.ini", "x");
-    EXPECT_EQ(FindFileNoCase(dir.path(), "Band_tbl.ini"), dir / "band_tbl.ini");
+    EXPECT_TRUE(fs::equivalent(FindFileNoCase(dir.path(), "Band_tbl.ini"), dir / "band_tbl.ini"));
     EXPECT_FALSE(FileExistsNoCase(dir.path(), "Mode_tbl.ini"));
 }
 

@@ -14,6 +14,7 @@
 
 #include "adif_in/adif_reader.h"
 #include "app/ansi.h"
+#include "app/platform.h"
 #include "app/text_file.h"
 #include "hamlog/hamlog_csv.h"
 #include "support/test_support.h"
@@ -122,7 +123,8 @@ class BadInput : public ::testing::TestWithParam<Case> {};
 
 TEST_P(BadInput, RefusedOrConvertedWithSkips) {
     const Case& c = GetParam();
-    if (c.name == "output-folder-read-only" && geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    if (c.name == "output-folder-read-only" && !twtest::ReadOnlyFoldersEnforced())
+        GTEST_SKIP() << "folder permissions do not apply here";
     twtest::TempDir tmp;
     const fs::path home = tmp / "home";
     const fs::path dir = tmp / "work";
@@ -180,24 +182,33 @@ TEST_P(BadInput, RefusedOrConvertedWithSkips) {
     for (auto& w : Words(args)) argv.push_back(w);
     const auto r = twtest::RunCli(argv);
 
-    if (regularInput) EXPECT_EQ(twtest::ReadBytes(in), inBytes) << "the input was changed";
-    if (!c.expect.empty()) EXPECT_NE(r.err.find(c.expect), std::string::npos) << r.err;
+    if (regularInput) {
+        EXPECT_EQ(twtest::ReadBytes(in), inBytes) << "the input was changed";
+    }
+    if (!c.expect.empty()) {
+        EXPECT_NE(r.err.find(c.expect), std::string::npos) << r.err;
+    }
     if (c.kind == "refused") {
         EXPECT_EQ(r.code, 1) << r.err;
-        if (!in.empty() && c.name != "missing-data-file")
-            EXPECT_TRUE(r.err.find(in.filename().string()) != std::string::npos ||
+        if (!in.empty() && c.name != "missing-data-file") {
+            EXPECT_TRUE(r.err.find(tw::PathToUtf8(in.filename())) != std::string::npos ||
                         r.err.find("out.adi") != std::string::npos)
                 << "message names no file: " << r.err;
+        }
         for (const auto& [o, bytes] : before) EXPECT_EQ(twtest::ReadBytes(o), bytes) << o << " was changed";
         EXPECT_EQ(Listing(dir), dirBefore) << "a file was left behind";
-        if (c.name != "missing-data-file") EXPECT_EQ(Listing(home), homeBefore) << "a file was left behind";
+        if (c.name != "missing-data-file") {
+            EXPECT_EQ(Listing(home), homeBefore) << "a file was left behind";
+        }
     } else {
         EXPECT_EQ(r.code, 0) << r.err;
         for (const auto& o : outputs) {
             EXPECT_NE(twtest::ReadBytes(o), kPrevious) << o << " was not written";
             ExpectValidOutput(o);
         }
-        if (c.kind == "skips") EXPECT_NE(r.err.find(" record "), std::string::npos) << "no skipped record reported";
+        if (c.kind == "skips") {
+            EXPECT_NE(r.err.find(" record "), std::string::npos) << "no skipped record reported";
+        }
         auto after = Listing(dir);
         for (const auto& o : outputs) after.erase(std::remove(after.begin(), after.end(), o.filename().string()), after.end());
         auto expected = dirBefore;

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "app/settings.h"
 #include "app/workspace.h"
 #include "jarl/local_server.h"
@@ -221,12 +219,8 @@ TEST(JarlDownload, JobComesFromTheSettings) {
 // The test option opens plain http to this machine only; https keeps its
 // certificate check: a self-signed certificate on 127.0.0.1 is refused.
 TEST(JarlDownload, HttpsCertificateCheckStaysOnForLoopback) {
-    twtest::TempDir keys;
-    const std::string cert = (keys / "cert.pem").string(), key = (keys / "key.pem").string();
-    const std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout '" + key +
-                            "' -out '" + cert + "' >/dev/null 2>&1";
-    if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "openssl is not available";
-    twtest::LocalListServer tls(kRoot, "'" + cert + "' '" + key + "'");
+    twtest::LocalListServer tls(kRoot, twtest::LocalListServer::Kind::Https);
+    if (!tls.started()) GTEST_SKIP() << "openssl is not available";
 
     twtest::TempDir dir;
     WriteOldLists(dir.path());

@@ -1,9 +1,14 @@
 #include "support/test_support.h"
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include <fstream>
 #include <random>
 #include <sstream>
 
+#include "app/platform.h"
 #include "cli.h"
 
 namespace twtest {
@@ -17,6 +22,8 @@ TempDir::TempDir() {
         if (fs::create_directory(path_)) break;
     }
 }
+
+fs::path TempDir::operator/(std::string_view name) const { return path_ / tw::PathFromUtf8(name); }
 
 TempDir::~TempDir() {
     std::error_code ec;
@@ -41,13 +48,21 @@ void WriteBytes(const fs::path& file, std::string_view bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-fs::path FixturePath(std::string_view relative) { return fs::path(TW_FIXTURES_DIR) / std::string(relative); }
-fs::path DataPath(std::string_view relative) { return fs::path(TW_DATA_DIR) / std::string(relative); }
+fs::path FixturePath(std::string_view relative) { return tw::PathFromUtf8(TW_FIXTURES_DIR) / tw::PathFromUtf8(relative); }
+fs::path DataPath(std::string_view relative) { return tw::PathFromUtf8(TW_DATA_DIR) / tw::PathFromUtf8(relative); }
 
 void CopyDataFiles(const fs::path& folder) {
     fs::create_directories(folder);
     for (const auto& e : fs::directory_iterator(TW_DATA_DIR))
         if (e.is_regular_file()) fs::copy_file(e.path(), folder / e.path().filename(), fs::copy_options::overwrite_existing);
+}
+
+bool ReadOnlyFoldersEnforced() {
+#ifdef _WIN32
+    return false;
+#else
+    return geteuid() != 0;
+#endif
 }
 
 CliResult RunCli(const std::vector<std::string>& args) {

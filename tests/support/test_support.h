@@ -18,11 +18,15 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(std::string_view name) const { return path_ / std::string(name); }
+    std::filesystem::path operator/(std::string_view name) const;  // `name` in UTF-8
 
 private:
     std::filesystem::path path_;
 };
+
+// The native path separator as text ("/" on POSIX, "\\" on Windows), for
+// expected texts that show paths.
+inline const std::string kSep(1, static_cast<char>(std::filesystem::path::preferred_separator));
 
 // CP932 bytes of a UTF-8 literal.
 inline std::string S(const char8_t* utf8) { return tw::sjis(utf8); }
@@ -36,6 +40,11 @@ std::filesystem::path DataPath(std::string_view relative);
 
 // Copies the shipped data files into `folder` (a program folder for a test).
 void CopyDataFiles(const std::filesystem::path& folder);
+
+// False where a folder without write permission still takes new files: for
+// root on POSIX, and on Windows, whose read-only attribute does not apply to
+// folders. Tests of read-only output folders skip there.
+bool ReadOnlyFoldersEnforced();
 
 // Runs cli::Run in-process; returns the exit code and collects the output.
 struct CliResult {
