@@ -6,6 +6,7 @@
 #include <new>
 
 #include "app/codec.h"
+#include "commands/failure.h"
 #include "app/conv_report.h"
 #include "app/error.h"
 #include "app/messages.h"
@@ -247,10 +248,9 @@ int Run(const std::vector<std::string>& argv, std::ostream& out, std::ostream& e
             err << "tarnwick-cli " << cmd->name << ": " << TerminalText(u.text) << "\nusage: tarnwick-cli "
                 << cmd->name << " " << cmd->usage << "\n";
             return kExitUsage;
-        } catch (const std::bad_alloc&) {
+        } catch (const std::bad_alloc& e) {
             // Say which file was being worked on, not the library's words.
-            const std::string where = ws.state.InPath.empty() ? std::string() : tw::PathToCp932(ws.state.InPath) + ": ";
-            err << TerminalText(where + tw::msg::OutOfMemory()) << "\n";
+            err << TerminalText(tw::FailureText(e, ws.state.InPath)) << "\n";
             return kExitFailed;
         }
     } catch (const UsageError& u) {

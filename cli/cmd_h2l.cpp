@@ -2,7 +2,6 @@
 // The conversion of the eQSL command shares this frame (cmd_eqsl.cpp).
 #include <ostream>
 
-#include "adif_out/adif_dispatch.h"
 #include "app/ansi.h"
 #include "app/codec.h"
 #include "app/conv_report.h"
@@ -10,6 +9,7 @@
 #include "app/messages.h"
 #include "app/platform.h"
 #include "cli.h"
+#include "commands/conversion.h"
 #include "hamlog/input_open.h"
 #include "zlog/zlog_open.h"
 
@@ -57,7 +57,7 @@ int RunHamlogToAdifCommand(Context& ctx, tw::AdifLayout layout) {
         // the contest name or our ALL header; a zlo zone word always decides.
         bool zoneSet = false;
         for (const auto& s : sets) zoneSet = zoneSet || tw::UCase(s.substr(0, 5)) == "OP_3=";
-        if (!zoneFixed && (zoneSet || !zoneFromFile)) ctx.ws.state.ZlogZone = ctx.ws.settings.Op_3 == 1 ? "JST" : "UTC";
+        if (!zoneFixed && (zoneSet || !zoneFromFile)) ctx.ws.state.ZlogZone = tw::ZlogZoneOfOption(ctx.ws.settings.Op_3);
         ctx.Say("zLog zone : " + ctx.ws.state.ZlogZone);
     }
 

@@ -5,14 +5,13 @@
 
 #include "adif_in/adif_open.h"
 #include "adif_in/adif_reader.h"
-#include "adif_in/l2h_convert.h"
 #include "app/ansi.h"
 #include "app/codec.h"
 #include "app/conv_report.h"
 #include "app/messages.h"
 #include "app/platform.h"
 #include "cli.h"
-#include "refdata/jarl_build.h"
+#include "commands/conversion.h"
 
 namespace cli {
 
@@ -45,8 +44,6 @@ int RunL2hCommand(Context& ctx) {
     tw::ConvReport report(input);
     tw::RunL2h(ctx.ws, ctx.progress(), report);
     ctx.PrintReport(report);
-    // Codes and place names come from the league master: say once when it is only the shipped seed.
-    if (tw::IsSeedLeagueMaster(ctx.ws.folder())) ctx.SayErr(tw::msg::JarlSeedInUse());
 
     ctx.PrintCounts(ctx.ws.state.InCount, ctx.ws.state.ConvCount, report);
     return kExitOk;

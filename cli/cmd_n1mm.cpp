@@ -9,9 +9,7 @@
 #include "app/messages.h"
 #include "app/platform.h"
 #include "cli.h"
-#include "refdata/jarl_build.h"
-#include "refdata/ref_tables.h"
-#include "zlog/n1mm_convert.h"
+#include "commands/n1mm.h"
 
 namespace {
 
@@ -31,26 +29,19 @@ int RunN1mm(cli::Context& ctx) {
     ctx.ApplySetOverrides(sets);
 
     const std::filesystem::path input = tw::PathFromUtf8(pos[0]);
-    tw::N1mmJob job =
-        tw::MakeN1mmJob(ctx.ws.settings, input, base ? tw::PathFromUtf8(*base) : std::filesystem::path());
-    job.rcvd = source;
-    if (source == tw::RcvdSource::APP_N1MM_EXCHANGE1) {
-        // As the window does for this choice: power letters go, and the
-        // exchange becomes the HAMLOG Code.
-        job.parse.deletePowerLetters = true;
-        job.parse.exchangeToCode = true;
-    }
-    // The window refuses to guess the CSV time option; so does the command.
-    const std::string& tz = job.utcJstStr;
-    if (tz != "only_JA_JST" && tz != "ALL_JST" && tz != "ALL_UTC") throw tw::Error(tw::msg::N1mmChooseTimeOption());
+    // For APP_N1MM_EXCHANGE1 the exchange becomes the HAMLOG Code, without
+    // its power letters.
+    const bool exchange = source == tw::RcvdSource::APP_N1MM_EXCHANGE1;
+    tw::N1mmJob job = tw::N1mmJobFor(ctx.ws.settings, input, {source, exchange},
+                                     base ? tw::PathFromUtf8(*base) : std::filesystem::path());
+    if (exchange) job.parse.deletePowerLetters = true;
+    tw::RequireN1mmTimeOption(job);
     for (const auto& output : {job.csvOut, job.allOut, job.zloOut})
         ctx.RefuseExistingOutput(output, base.has_value() || overwrite);
 
     tw::ConvReport report(input);
-    const tw::N1mmResult r = tw::ConvertN1mmAdif(job, tw::GetRefTables(ctx.ws, report), ctx.progress(), report);
+    const tw::N1mmResult r = tw::RunN1mm(ctx.ws, job, ctx.progress(), report);
     ctx.PrintReport(report);
-    // Codes are looked up in the league master: say once when it is only the shipped seed.
-    if (tw::IsSeedLeagueMaster(ctx.ws.folder())) ctx.SayErr(tw::msg::JarlSeedInUse());
 
     namespace msg = tw::msg;
     ctx.Say("STATION_CALLSIGN : " + r.stationCall);

@@ -17,9 +17,9 @@
 #include "prompts.h"
 #include "qt_text.h"
 #include "report_window.h"
-#include "refdata/jarl_build.h"
+#include "commands/failure.h"
+#include "commands/n1mm.h"
 #include "refdata/ref_tables.h"
-#include "zlog/n1mm_convert.h"
 
 namespace tw::gui {
 
@@ -336,6 +336,8 @@ void AdifToZlogWindow::SelectOption2(int i) {
     Save();
 }
 
+N1mmChoices AdifToZlogWindow::Choices() const { return {static_cast<RcvdSource>(rcvdSource_), exchToCode_}; }
+
 void AdifToZlogWindow::OpenN1mmAdif() {
     Label11_->clear();
     Label12_->clear();
@@ -344,7 +346,7 @@ void AdifToZlogWindow::OpenN1mmAdif() {
     Workspace& ws = main_.workspace();
     const auto file = main_.prompts().OpenFile(this, U(u8"N1NN のADIF形式ﾌｧｲﾙ *.adi を開く"), U(u8"N1NN の ﾌｧｲﾙ(*.adi)|*.adi"));
     if (file) {
-        const N1mmJob paths = MakeN1mmJob(ws.settings, *file);
+        const N1mmJob paths = N1mmJobFor(ws.settings, *file, Choices());
         input_ = *file;
         csvOut_ = paths.csvOut;
         allOut_ = paths.allOut;
@@ -357,19 +359,11 @@ void AdifToZlogWindow::OpenN1mmAdif() {
             outs[i]->setText(Q(ShortenPathLabel(PathToCp932(*outPaths[i]), 67)));
             SetFore(outs[i], kGreen);
         }
-        // The shared conversion state takes the file as an ADIF input.
-        ws.state.InPath = input_;
-        ws.state.InType = "adi";
-        ws.state.CsvKind = "csv_new";
-        ws.state.InCheck = 0;
         lblIn__->clear();
         menu_.value(QStringLiteral("mnuEdit"))->setEnabled(false);
         try {
-            N1mmParseOptions o;
-            o.deletePowerLetters = ws.settings.del_power_flag == "delete";
-            o.exchangeToCode = exchToCode_;
-            const N1mmScan scan = ScanN1mmAdif(input_, o);
-            ws.state.InCount = static_cast<std::int32_t>(scan.count);
+            // The shared conversion state takes the file as an ADIF input.
+            const N1mmScan scan = OpenN1mm(ws, input_, Choices());
             lblIn__->setText(InputCountText(scan.count));
             Label12_->setText(Q(scan.ContestName()));
             Label11_->setText(Q(scan.stationCall));
@@ -378,15 +372,15 @@ void AdifToZlogWindow::OpenN1mmAdif() {
             menu_.value(QStringLiteral("mnuDisp_in"))->setEnabled(true);
             Label4_->setText(U(u8"入力ファイル指定　完了"));
             SetFore(Label4_, kBlue);
-        } catch (const Error& e) {
-            Label4_->setText(Q(e.Describe()));
+        } catch (const std::exception& e) {
+            Label4_->setText(Q(FailureText(e, input_)));
             SetFore(Label4_, kRed);
         }
     }
     try {
         main_.EnsureRefTables();
-    } catch (const Error& e) {
-        Label4_->setText(Q(e.Describe()));
+    } catch (const std::exception& e) {
+        Label4_->setText(Q(FailureText(e)));
         SetFore(Label4_, kRed);
         return;
     }
@@ -397,16 +391,13 @@ void AdifToZlogWindow::OpenN1mmAdif() {
 void AdifToZlogWindow::ConvertN1mmAdif() {
     if (input_.empty() || running_) return;
     Workspace& ws = main_.workspace();
-    const std::string& t = ws.settings.utc_jst_str;
-    if (t != "only_JA_JST" && t != "ALL_JST" && t != "ALL_UTC") {
+    if (!N1mmTimeOptionChosen(ws.settings.utc_jst_str)) {
         main_.prompts().Message(this, Prompts::Icon::Information, windowTitle(), Q(msg::N1mmChooseTimeOptionWindow()));
         return;
     }
     Label4_->clear();
     cmdReport_->Clear();
-    N1mmJob job = MakeN1mmJob(ws.settings, input_);
-    job.rcvd = static_cast<RcvdSource>(rcvdSource_);
-    job.parse.exchangeToCode = exchToCode_;
+    const N1mmJob job = N1mmJobFor(ws.settings, input_, Choices());
     if (!ConfirmReplaceOutputs(main_.prompts(), this, job.input, {job.csvOut, job.allOut, job.zloOut})) {
         Label4_->setText(Q(msg::OutputExistsKept()));
         SetFore(Label4_, kRed);
@@ -418,7 +409,7 @@ void AdifToZlogWindow::ConvertN1mmAdif() {
     GuiProgress progress(progress_);
     ConvReport report(input_);
     try {
-        const N1mmResult r = tw::ConvertN1mmAdif(job, GetRefTables(ws), progress, report);
+        const N1mmResult r = RunN1mm(ws, job, progress, report);
         csvOut_ = job.csvOut;
         allOut_ = job.allOut;
         zloOut_ = job.zloOut;
@@ -427,12 +418,10 @@ void AdifToZlogWindow::ConvertN1mmAdif() {
         menu_.value(QStringLiteral("mnuEdit"))->setEnabled(true);
         Label4_->setText(U(u8"変 換 処 理 終 了"));
         SetFore(Label4_, kBlue);
-        // Codes and place names come from the league master: say when it is only the shipped seed.
-        if (IsSeedLeagueMaster(ws.folder())) report.Note(msg::JarlSeedInUse());
         cmdReport_->SetReports({std::move(report)});
         lblIn__->setText(InputCountText(r.counts.input));
-    } catch (const Error& e) {
-        Label4_->setText(Q(e.Describe()));
+    } catch (const std::exception& e) {
+        Label4_->setText(Q(FailureText(e, input_)));
         SetFore(Label4_, kRed);
     }
     QApplication::restoreOverrideCursor();

@@ -14,6 +14,10 @@
 #include <array>
 #include <filesystem>
 
+namespace tw {
+struct N1mmChoices;
+}
+
 namespace tw::gui {
 
 class MainWindow;
@@ -47,6 +51,8 @@ private:
     void SelectOption1(int i);
     void SelectOption2(int i);
     QCheckBox* check(int n) const { return checks_.value(n); }
+    // The received-exchange and Code choices of the window, for the commands.
+    N1mmChoices Choices() const;
 
     MainWindow& main_;
     QMap<QString, QAction*> menu_;

@@ -16,6 +16,7 @@
 #include "app/messages.h"
 #include "app/text_file.h"
 #include "app/version.h"
+#include "commands/conversion.h"
 #include "adif_to_zlog_window.h"
 #include "csv_editor.h"
 #include "file_viewer.h"
@@ -562,7 +563,7 @@ void MainWindow::FormLoad() {
     if (s.Op_2 >= 0 && s.Op_2 < 3) Option2_[static_cast<std::size_t>(s.Op_2)]->setChecked(true);
     ColorGroup(Option2_.data(), 3);
     if (s.Op_3 >= 0 && s.Op_3 < 2) SelectOption3(s.Op_3);
-    ws_.state.ZlogZone = s.Op_3 == 1 ? "JST" : "UTC";
+    ws_.state.ZlogZone = ZlogZoneOfOption(s.Op_3);
     txtWas_->setText(Q(s.was_moji));
 
     RefreshInputState();
@@ -749,7 +750,7 @@ void MainWindow::SelectOption2(int i) {
 void MainWindow::SelectOption3(int i) {
     Option3_[static_cast<std::size_t>(i)]->setChecked(true);
     ws_.settings.Op_3 = static_cast<std::int16_t>(i);
-    ws_.state.ZlogZone = i == 0 ? "UTC" : "JST";
+    ws_.state.ZlogZone = ZlogZoneOfOption(i);
     ColorGroup(Option3_.data(), 2);
     Save();
 }

@@ -6,14 +6,14 @@
 #include "app/conv_report.h"
 #include "app/error.h"
 #include "app/messages.h"
-#include "conversions.h"
+#include "commands/conversion.h"
+#include "commands/failure.h"
 #include "gui_progress.h"
 #include "hamlog/input_open.h"
 #include "main_window.h"
 #include "main_window_rules.h"
 #include "prompts.h"
 #include "qt_text.h"
-#include "report_window.h"
 #include "report_window.h"
 #include "refdata/cty_import.h"
 #include "refdata/jarl_download.h"
@@ -185,28 +185,20 @@ void MainWindow::RunConversion(Conv kind) {
     ConvReport report;
     bool ok = false;
     QString error;
-    ConvCounts counts;
     try {
         if (kind != Conv::Eqsl && !tablesBuilt_) EnsureRefTables();
         const ConversionKind k = kind == Conv::H2L ? ConversionKind::H2L
                                  : kind == Conv::Eqsl ? ConversionKind::Eqsl
                                                       : ConversionKind::L2H;
-        counts = RunCoreConversion(ws_, k, progress, report);
+        tw::RunConversion(ws_, k, progress, report);
         ok = true;
-    } catch (const Error& e) {
-        error = LabelText(e.Describe());
     } catch (const std::exception& e) {
-        error = Q(msg::ConversionFailed()) + QString::fromLocal8Bit(e.what());
+        error = LabelText(FailureText(e, ws_.state.InPath));
     }
     QApplication::restoreOverrideCursor();
 
     if (ok) {
-        ws_.state.ConvCount = static_cast<std::int32_t>(counts.converted);
-        if (ws_.state.InType == "z_all" || ws_.state.InType == "z_zlo")
-            ws_.state.InCount = static_cast<std::int32_t>(counts.input);
         if (kind != Conv::Eqsl) ShowCounts();
-        ws_.state.LastConv = toAdif ? 1 : 2;
-        ws_.state.InCheck = 0;
         lblInfo_->setText(ConvCountText(ws_.state.ConvCount));
         lblMsg_->setText(Q(msg::Finished()));
         ShowReport({std::move(report)});
@@ -238,8 +230,8 @@ void MainWindow::RunTool(Work work) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         work();
-    } catch (const Error& e) {
-        SetConvMessage(LabelText(e.Describe()), kRed);
+    } catch (const std::exception& e) {
+        SetConvMessage(LabelText(FailureText(e)), kRed);
     }
     QApplication::restoreOverrideCursor();
     busy_ = false;

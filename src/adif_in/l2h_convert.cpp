@@ -337,16 +337,4 @@ ConvCounts ConvertAdifToHamlogCsv(const L2hJob& job, const ConversionTables& tab
     return counts;
 }
 
-ConvCounts RunL2h(Workspace& ws, Progress& progress, ConvReport& report) {
-    const RefTables& ref = GetRefTables(ws, report);
-    const ConversionTables& tables = GetConversionTables(ws);
-    const MasterTable l2hCty = LoadL2hCty(ws.File("l2h_cty.mas"));
-    const L2hJob job = L2hJob::FromWorkspace(ws);
-    const ConvCounts counts = ConvertAdifToHamlogCsv(job, tables, ref, l2hCty, progress, report);
-    ws.state.InCount = static_cast<std::int32_t>(counts.input);  // the count shown is what was read
-    ws.state.ConvCount = static_cast<std::int32_t>(counts.converted);
-    ws.state.LastConv = 2;
-    return counts;
-}
-
 }  // namespace tw

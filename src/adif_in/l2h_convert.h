@@ -58,9 +58,4 @@ L2hRemarks ComposeL2hRemarks(const AdifQso& q, const L2hRemarkOptions& options);
 ConvCounts ConvertAdifToHamlogCsv(const L2hJob& job, const ConversionTables& tables, const RefTables& ref,
                                   const MasterTable& l2hCty, Progress& progress, ConvReport& report);
 
-// The run of the window's L->H command: reference tables (once), the band and
-// mode tables, l2h_cty.mas (every run), the conversion, then ConvCount and
-// LastConv = 2 in the workspace's state. Settings are not saved here.
-ConvCounts RunL2h(Workspace& ws, Progress& progress, ConvReport& report);
-
 }  // namespace tw

@@ -280,9 +280,15 @@ std::string SerialExchange(std::int64_t n) {
     return s;
 }
 
+bool N1mmTimeOptionChosen(std::string_view tz) { return tz == "only_JA_JST" || tz == "ALL_JST" || tz == "ALL_UTC"; }
+
+void RequireN1mmTimeOption(const N1mmJob& job) {
+    if (!N1mmTimeOptionChosen(job.utcJstStr)) throw Error(msg::N1mmChooseTimeOption());
+}
+
 N1mmResult ConvertN1mmAdif(const N1mmJob& job, const RefTables& ref, Progress& progress, ConvReport& report) {
+    RequireN1mmTimeOption(job);
     const std::string& tz = job.utcJstStr;
-    if (tz != "only_JA_JST" && tz != "ALL_JST" && tz != "ALL_UTC") throw Error(msg::N1mmChooseTimeOption());
     EnsureNotSameFile(job.input, job.csvOut);
     EnsureNotSameFile(job.input, job.allOut);
     EnsureNotSameFile(job.input, job.zloOut);

@@ -77,6 +77,12 @@ struct N1mmJob {
 // `base` (the path without extension) when given.
 N1mmJob MakeN1mmJob(const Settings& s, const std::filesystem::path& input, const std::filesystem::path& base = {});
 
+// True when utc_jst_str names one of the three time options of the CSV
+// ("only_JA_JST", "ALL_JST", "ALL_UTC"): the conversion never guesses one.
+bool N1mmTimeOptionChosen(std::string_view utcJstStr);
+// Throws tw::Error (N1mmChooseTimeOption) unless the job's option is chosen.
+void RequireN1mmTimeOption(const N1mmJob& job);
+
 struct N1mmResult {
     ConvCounts counts;           // records read, CSV rows / ALL lines written
     std::int64_t zloRecords = 0;

@@ -1,4 +1,5 @@
 #include "adif_in/l2h_convert.h"
+#include "commands/conversion.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,7 @@ TEST(L2hGolden, SkippedAndChangedRecordsAreReportedOneByOne) {
             {9, tw::msg::L2hFieldCut("Name", 12)},
             {9, tw::msg::L2hFieldCut("QTH", 28)},
             {9, tw::msg::L2hQuoteReplaced()},
+            {0, tw::msg::JarlSeedInUse()},  // the command's note on the shipped league master
         };
         EXPECT_EQ(got, want);
         EXPECT_EQ(r.report.skipped(), 1);
@@ -111,6 +113,7 @@ TEST(L2hGolden, SkippedAndChangedRecordsAreReportedOneByOne) {
             {5, tw::msg::AdifUnmappable(1)},
             {6, tw::msg::AdifBadTime("2561")},
             {7, tw::msg::AdifLengthInCharacters()},
+            {0, tw::msg::JarlSeedInUse()},
         };
         EXPECT_EQ(got, want);
     }
@@ -130,8 +133,9 @@ TEST(L2hRun, InputWithoutQsoGivesAnEmptyOutputAndSaysSo) {
         const tw::ConvCounts c = tw::RunL2h(ws, progress, report);
         EXPECT_EQ(c.converted, 0);
         EXPECT_EQ(twtest::ReadBytes(dir / "empty.csv"), "");
-        ASSERT_EQ(report.entries().size(), 1u);
+        ASSERT_EQ(report.entries().size(), 2u);
         EXPECT_EQ(report.entries()[0].reason, tw::msg::L2hNoQso());
+        EXPECT_EQ(report.entries()[1].reason, tw::msg::JarlSeedInUse());
     }
 }
 
@@ -190,9 +194,10 @@ TEST(L2hRun, ModeResultsOverThreeBytesAreLookedUpAgain) {
     EXPECT_NE(csv.find("\"PSK\""), std::string::npos) << csv;
     EXPECT_EQ(csv.find("PSK3"), std::string::npos) << csv;
     // A mode over 4 bytes with no row is still cut to the column and reported.
-    ASSERT_EQ(report.entries().size(), 1u);
+    ASSERT_EQ(report.entries().size(), 2u);
     EXPECT_EQ(report.entries()[0].record, 2);
     EXPECT_EQ(report.entries()[0].reason, tw::msg::L2hFieldCut("Mode", 4));
+    EXPECT_EQ(report.entries()[1].reason, tw::msg::JarlSeedInUse());
 }
 
 TEST(L2hRemarks, JoinRulesAndPlacements) {

@@ -20,7 +20,7 @@
 
 #include "adif_in/adif_open.h"
 #include "adif_in/l2h_convert.h"
-#include "adif_out/adif_dispatch.h"
+#include "commands/conversion.h"
 #include "app/ansi.h"
 #include "app/text_file.h"
 #include "app/workspace.h"

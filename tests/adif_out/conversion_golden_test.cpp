@@ -6,7 +6,7 @@
 #include <map>
 
 #include "adif_out/adif_convert.h"
-#include "adif_out/adif_dispatch.h"
+#include "commands/conversion.h"
 #include "adif_out/adif_enums.h"
 #include "adif_out/fixture_tables.h"
 #include "app/error.h"

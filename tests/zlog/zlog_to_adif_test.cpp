@@ -2,7 +2,7 @@
 // zLog's own ALL export to the expected ADIF.
 #include <gtest/gtest.h>
 
-#include "adif_out/adif_dispatch.h"
+#include "commands/conversion.h"
 #include "app/error.h"
 #include "app/messages.h"
 #include "app/workspace.h"

@@ -1,9 +1,12 @@
-#include "adif_out/adif_dispatch.h"
+#include "commands/conversion.h"
+
+#include "adif_in/l2h_convert.h"
 
 #include "app/error.h"
 #include "app/messages.h"
 #include "app/text_file.h"
 #include "app/workspace.h"
+#include "refdata/jarl_build.h"
 #include "refdata/ref_tables.h"
 #include "tables/conversion_tables.h"
 #include "zlog/zlog_to_adif.h"
@@ -38,10 +41,44 @@ ConvCounts RunAdifConversion(Workspace& ws, AdifLayout layout, Progress& progres
         throw Error(msg::NotAHamlogInput(), st.InPath);
     }
     progress.setValue(0);
+    // The count shown after a zLog run is what the conversion read.
+    if (st.InType == "z_all" || st.InType == "z_zlo") st.InCount = static_cast<std::int32_t>(counts.input);
     st.ConvCount = static_cast<std::int32_t>(counts.converted);
     st.LastConv = 1;
     st.InCheck = 0;
     return counts;
 }
+
+ConvCounts RunL2h(Workspace& ws, Progress& progress, ConvReport& report) {
+    const RefTables& ref = GetRefTables(ws, report);
+    const ConversionTables& tables = GetConversionTables(ws);
+    const MasterTable l2hCty = LoadL2hCty(ws.File("l2h_cty.mas"));
+    const L2hJob job = L2hJob::FromWorkspace(ws);
+    const ConvCounts counts = ConvertAdifToHamlogCsv(job, tables, ref, l2hCty, progress, report);
+    ws.state.InCount = static_cast<std::int32_t>(counts.input);  // the count shown is what was read
+    ws.state.ConvCount = static_cast<std::int32_t>(counts.converted);
+    ws.state.LastConv = 2;
+    ws.state.InCheck = 0;
+    NoteSeedLeagueMaster(ws, report);
+    return counts;
+}
+
+ConvCounts RunConversion(Workspace& ws, ConversionKind kind, Progress& progress, ConvReport& report) {
+    switch (kind) {
+    case ConversionKind::H2L:
+        return RunAdifConversion(ws, AdifLayout::H2l, progress, report);
+    case ConversionKind::Eqsl:
+        return RunAdifConversion(ws, AdifLayout::Eqsl, progress, report);
+    case ConversionKind::L2H:
+        break;
+    }
+    return RunL2h(ws, progress, report);
+}
+
+void NoteSeedLeagueMaster(const Workspace& ws, ConvReport& report) {
+    if (IsSeedLeagueMaster(ws.folder())) report.Note(msg::JarlSeedInUse());
+}
+
+std::string ZlogZoneOfOption(int op3) { return op3 == 1 ? "JST" : "UTC"; }
 
 }  // namespace tw
