@@ -63,7 +63,7 @@ void PrintHelp(std::ostream& out) {
         std::string head = std::string("  ") + c.name + " " + c.usage;
         out << head << "\n      " << c.summary << "\n";
     }
-    out << "\nexit codes: 0 done, 1 failed, 2 usage\n";
+    out << "\nexit codes: 0 done, 1 failed, 2 usage, 3 league lists changed (jarl-check)\n";
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ namespace cli {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitListChanged = 3;  // jarl-check: a league list changed
 
 // The command line of one command, after the program's own options. A "--"
 // ends the options: everything after it is positional.

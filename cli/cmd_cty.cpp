@@ -1,7 +1,4 @@
 // cty: import a cty.dat country file into dxcc_hl.dat of the program folder.
-#include <ostream>
-#include <string>
-
 #include "app/codec.h"
 #include "app/messages.h"
 #include "app/platform.h"
@@ -17,7 +14,7 @@ int RunCty(cli::Context& ctx) {
     const std::filesystem::path output = ctx.ws.File("dxcc_hl.dat");
     const tw::CtyImportResult r = tw::ImportCtyDat(input, output);
     ctx.ws.ref.reset();  // the next lookup builds from the new file
-    ctx.out << "dxcc_hl.dat: " << r.entities << " entities, " << r.prefixLines << " prefix lines\n";
+    ctx.Say(tw::msg::CtyImported(r.entities));
     ctx.Say(tw::msg::Finished());
     return cli::kExitOk;
 }

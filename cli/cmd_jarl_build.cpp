@@ -18,7 +18,7 @@ int RunJarlBuild(cli::Context& ctx) {
     ctx.PrintReport(report.county);
     ctx.PrintReport(report.saitama);
     ctx.Say(tw::msg::JarlBuildDone());
-    ctx.Say("JCC_JCG.mas: " + std::to_string(r.entries) + tw::msg::CountSuffix());
+    ctx.Say(tw::msg::JarlMasterBuilt(r.entries));
     ctx.Say("JCC_date=" + r.jccDate);
     ctx.Say("JCG_date=" + r.jcgDate);
     return cli::kExitOk;

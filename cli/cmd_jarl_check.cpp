@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int kExitListChanged = 3;
-
 int RunJarlCheck(cli::Context& ctx) {
     ctx.args.Positionals();
     const tw::JarlCheckResult r = tw::CheckLeagueLists(ctx.ws.folder());
@@ -25,7 +23,7 @@ int RunJarlCheck(cli::Context& ctx) {
     std::string text = tw::Replace(r.text, "\r\n", "\n");
     while (!text.empty() && text.back() == '\n') text.pop_back();
     for (const auto& line : tw::Split(text, "\n")) ctx.Say(line);
-    return kExitListChanged;
+    return cli::kExitListChanged;
 }
 
 }  // namespace

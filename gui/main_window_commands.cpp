@@ -250,7 +250,7 @@ void MainWindow::BuildLeagueMaster() {
     RunTool([this] {
         JarlBuildReport report;
         const JarlBuildResult r = tw::BuildLeagueMaster(ws_, report);
-        SetConvMessage(U(u8"JCC_JCG.mas を作成しました。\n件数: ") + QString::number(r.entries), kGreen);
+        SetConvMessage(LabelText(msg::JarlMasterBuilt(r.entries)), kGreen);
         ShowReport({report.ward, report.city, report.county, report.saitama});
     });
 }
@@ -261,7 +261,7 @@ void MainWindow::BuildDxccHlDat() {
     if (!file) return;
     RunTool([this, &file] {
         const CtyImportResult r = ImportCtyDat(*file, ws_.File("dxcc_hl.dat"));
-        SetConvMessage(U(u8"dxcc_hl.dat を作成しました。\nエンティティ数: ") + QString::number(r.entities), kGreen);
+        SetConvMessage(LabelText(msg::CtyImported(r.entities)), kGreen);
     });
 }
 

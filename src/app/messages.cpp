@@ -175,6 +175,12 @@ const std::string& DxccEntityNotEnded() {
 const std::string& JarlDownloadDone() { return sjis(u8"ダウンロード 完 了"); }
 const std::string& JarlDownloadFailed() { return sjis(u8"ダウンロード 失 敗"); }
 const std::string& JarlBuildDone() { return sjis(u8"作 成 完 了"); }
+std::string JarlMasterBuilt(long long entries) {
+    return sjis(u8"JCC_JCG.mas を作成しました。\r\n件数: ") + std::to_string(entries);
+}
+std::string CtyImported(long long entities) {
+    return sjis(u8"dxcc_hl.dat を作成しました。\r\nエンティティ数: ") + std::to_string(entities);
+}
 const std::string& JarlNoHistory() { return sjis(u8"受信履歴無し"); }
 const std::string& JarlCheckTitle() { return sjis(u8"　　ＪＣＣ　、ＪＣＧ　リストが更新されています"); }
 const std::string& JarlCheckJccPrefix() { return sjis(u8"ＪＣＣリスト更新　新：　"); }

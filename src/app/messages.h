@@ -99,6 +99,8 @@ const std::string& DxccEntityNotEnded();     // an entity's prefix list without 
 const std::string& JarlDownloadDone();    // "ダウンロード 完 了"
 const std::string& JarlDownloadFailed();  // "ダウンロード 失 敗"
 const std::string& JarlBuildDone();       // "作 成 完 了"
+std::string JarlMasterBuilt(long long entries);  // "JCC_JCG.mas を作成しました。" CR LF "件数: N"
+std::string CtyImported(long long entities);     // "dxcc_hl.dat を作成しました。" CR LF "エンティティ数: N"
 const std::string& JarlNoHistory();       // "受信履歴無し"
 const std::string& JarlCheckTitle();      // "　　ＪＣＣ　、ＪＣＧ　リストが更新されています"
 const std::string& JarlCheckJccPrefix();  // "ＪＣＣリスト更新　新：　"

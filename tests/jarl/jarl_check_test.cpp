@@ -107,7 +107,7 @@ TEST(JarlCli, DownloadBuildAndCheck) {
     fs::copy_file(twtest::FixturePath("jarl/SAITAMA.txt"), dir / "SAITAMA.txt", fs::copy_options::overwrite_existing);
     r = twtest::RunCli({"--home", home, "jarl-build"});
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.out, "作 成 完 了\nJCC_JCG.mas: 21 件\nJCC_date=2026年1月1日現在\nJCG_date=2026年2月1日現在\n");
+    EXPECT_EQ(r.out, "作 成 完 了\nJCC_JCG.mas を作成しました。\n件数: 21\nJCC_date=2026年1月1日現在\nJCG_date=2026年2月1日現在\n");
     EXPECT_NE(r.err.find("KU_DL.txt record 9: 番号のない見出しです\n"), std::string::npos);
     EXPECT_FALSE(IsSeedLeagueMaster(dir.path()));
     // Everything but the build date in the title is the golden master.

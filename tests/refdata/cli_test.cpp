@@ -32,7 +32,7 @@ TEST(CliCty, ImportsTheFolderCountryFileOrReportsItMissing) {
                                std::filesystem::copy_options::overwrite_existing);
     auto r = RunCli({"--home", Home(dir), "cty"});
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.out, "dxcc_hl.dat: 100 entities, 101 prefix lines\n処理終了\n");
+    EXPECT_EQ(r.out, "dxcc_hl.dat を作成しました。\nエンティティ数: 100\n処理終了\n");
     EXPECT_EQ(twtest::ReadBytes(dir / "dxcc_hl.dat"), twtest::ReadBytes(twtest::FixturePath("refdata/cty_small_expected.dat")));
 
     const std::string before = twtest::ReadBytes(dir / "dxcc_hl.dat");
