@@ -76,19 +76,6 @@ bool StartsWithNoCase(std::string_view s, std::size_t at, std::string_view upper
     return true;
 }
 
-std::string_view TrimView(std::string_view s) {
-    std::size_t a = 0, b = s.size();
-    while (a < b && s[a] == ' ') ++a;
-    while (b > a && s[b - 1] == ' ') --b;
-    return s.substr(a, b - a);
-}
-
-bool IsAscii(std::string_view s) {
-    for (const char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
 // UCase(Trim(s)) with a fast path for ASCII text (bands, modes and
 // frequencies nearly always are).
 std::string UpperTrim(std::string_view s) {
@@ -431,7 +418,7 @@ AdifRecordReader::Result AdifRecordReader::NextRecord(std::string& text) {
         const std::string_view raw = std::string_view(buf_).substr(t.valueBegin, t.valueEnd - t.valueBegin);
         value_.clear();
         AppendWithoutLineEnds(raw, value_);
-        if (utf8 && !IsAscii(value_)) value_ = Utf8ToCp932(value_, &unmappable_);
+        if (utf8 && !IsAsciiText(value_)) value_ = Utf8ToCp932(value_, &unmappable_);
         text += '<';
         text.append(name);
         text += ':';
@@ -648,7 +635,7 @@ void ApplyField(AdifQso& q, Field field, std::string_view length, std::string_vi
         case Field::DXCC: q.DXCC.assign(t); break;
         case Field::QSO_DATE:
             q.QSO_DATE.assign(t);
-            if (IsAscii(t)) {
+            if (IsAsciiText(t)) {
                 q.qso_date_slash.assign(t.substr(0, 4)).append("/").append(SubAscii(t, 4, 2)).append("/");
                 q.qso_date_slash.append(t.size() >= 2 ? t.substr(t.size() - 2) : t);
             } else {
@@ -661,7 +648,7 @@ void ApplyField(AdifQso& q, Field field, std::string_view length, std::string_vi
             const std::string_view len = TrimView(length);
             if (len != "4" && len != "6") break;
             q.TIME_ON.assign(t);
-            if (IsAscii(t)) {
+            if (IsAsciiText(t)) {
                 q.time_hhmm.assign(t.substr(0, 4));
                 q.time_colon.assign(t.substr(0, 2)).append(":").append(SubAscii(t, 2, 2));
             } else {
@@ -704,7 +691,7 @@ void ParseAdifRecord(std::string_view text, const AdifTableIndex& tables, AdifQs
         // Field names are ASCII in practice: upper-cased here into a small
         // buffer; any other name goes through the CP932 upper-casing.
         std::string_view name;
-        if (rawName.size() <= kMaxFieldName && IsAscii(rawName)) {
+        if (rawName.size() <= kMaxFieldName && IsAsciiText(rawName)) {
             for (std::size_t k = 0; k < rawName.size(); ++k) {
                 const char ch = rawName[k];
                 shortName[k] = (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch;

@@ -39,13 +39,6 @@ L2hJob L2hJob::FromWorkspace(const Workspace& ws) {
 
 namespace {
 
-std::string_view TrimView(std::string_view s) {
-    std::size_t a = 0, b = s.size();
-    while (a < b && s[a] == ' ') ++a;
-    while (b > a && s[b - 1] == ' ') --b;
-    return s.substr(a, b - a);
-}
-
 // The parts joined by one space each (empty parts included), then trimmed at
 // both ends: empty parts inside leave their spaces.
 std::string J(std::initializer_list<const std::string*> parts) {

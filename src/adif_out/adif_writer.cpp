@@ -20,13 +20,6 @@ void Field(std::string& out, std::string_view lead, std::string_view name, std::
 
 bool TrimmedEmpty(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
-std::string_view TrimView(std::string_view s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string_view::npos) return {};
-    const auto e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
-}
-
 // Items 1 to 7 of the first line, shared by both layouts.
 void AppendLineStart(std::string& out, const AdifOutRecord& r) {
     AppendAdifField(out, "CALL", r.CallOut);

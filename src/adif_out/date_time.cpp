@@ -8,8 +8,6 @@ namespace {
 
 using namespace std::chrono;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // The value of `n` digits at `pos`, or -1 when they are not all digits.
 int Digits(std::string_view s, std::size_t pos, std::size_t n) {
     if (pos + n > s.size()) return -1;

@@ -18,7 +18,6 @@ namespace {
 
 bool IsAsciiUpper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
 bool IsAsciiLetter(unsigned char c) { return IsAsciiUpper(c) || (c >= 'a' && c <= 'z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // "hh:mm" followed by at most a zone letter or more text: the HAMLOG time form.
 bool IsHamlogTime(std::string_view t) {
@@ -29,23 +28,10 @@ bool IsHamlogTime(std::string_view t) {
     return h <= 23 && m <= 59;
 }
 
-bool IsAscii(std::string_view s) {
-    for (unsigned char c : s)
-        if (c >= 0x80) return false;
-    return true;
-}
-
 // InStr(s, needle) > 0, with a plain byte search first: when the bytes are
 // absent the text cannot hold the needle at a character boundary either.
 bool Contains(std::string_view s, std::string_view needle) {
     return s.find(needle) != std::string_view::npos && InStr(s, needle) > 0;
-}
-
-// What Trim gives, as a view of `s`.
-std::string_view TrimView(std::string_view s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string_view::npos) return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
 
 // Trim in place.
@@ -62,7 +48,7 @@ void TrimInPlace(std::string& s) {
 // UCase(s) into `out`; an ASCII text is upper-cased here (UCase changes
 // only a-z in it), so the common case needs no new string.
 void AssignUpper(std::string& out, std::string_view s) {
-    if (!IsAscii(s)) {
+    if (!IsAsciiText(s)) {
         out = UCase(s);
         return;
     }
@@ -364,7 +350,7 @@ void SplitJccJcg(std::string_view code, std::string& jcc, std::string& jcg) {
 }
 
 std::string LookupHamlogCodeDxcc(std::string_view code, const RefTables& ref) {
-    const bool ascii = IsAscii(code);
+    const bool ascii = IsAsciiText(code);
     const std::string key = ascii ? std::string() : Left(code, 6);
     // The first row of h2L_cty.mas whose trimmed code is the trimmed key.
     const MasterEntry* hit = ref.h2lCty.Find(ascii ? code.substr(0, 6) : std::string_view(key));
@@ -383,7 +369,7 @@ std::string ExtractQslManager(std::string_view remarksUpper) {
 
 void ConvertQslColumn(WorkingValues& w) {
     const std::string& q = w.rec.QSL;
-    if (IsAscii(q)) {
+    if (IsAsciiText(q)) {
         auto at = [&](std::size_t k, std::string& into) { into.assign(1, k < q.size() ? q[k] : ' '); };
         at(0, w.Route);
         at(1, w.SentMark);
@@ -534,7 +520,7 @@ MapOutcome MapWorkingValues(WorkingValues& w, RecordSource source, AdifLayout la
         const std::string& d = w.rec.Date;  // checked above: "yy/mm/dd"
         w.DateText.assign(d, 0, 2).append(d, 3, 2).append(d, 6, 2);
         const std::string& t = w.rec.Time;
-        if (IsAscii(t))
+        if (IsAsciiText(t))
             w.TimeText.assign(t, 0, 2).append(t, t.size() - 3, 3);
         else
             w.TimeText = Mid(t, 1, 2) + Right(t, 3);

@@ -35,6 +35,17 @@ std::size_t CharBytesAt(std::string_view s, std::size_t i);
 // True when every byte is below 80 (characters are bytes then).
 bool IsAsciiText(std::string_view s);
 
+// An ASCII digit 0-9.
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// What Trim gives (leading and trailing spaces removed), as a view of `s`.
+constexpr std::string_view TrimView(std::string_view s) {
+    std::size_t a = 0, b = s.size();
+    while (a < b && s[a] == ' ') ++a;
+    while (b > a && s[b - 1] == ' ') --b;
+    return s.substr(a, b - a);
+}
+
 // Byte length of a text (it already is CP932 bytes).
 inline std::int32_t AnsiLenB(std::string_view s) { return static_cast<std::int32_t>(s.size()); }
 

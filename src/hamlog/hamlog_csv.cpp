@@ -1,5 +1,6 @@
 #include "hamlog/hamlog_csv.h"
 
+#include "app/ansi.h"
 #include "app/text_file.h"
 
 namespace tw {
@@ -14,8 +15,6 @@ constexpr std::string HamlogRecord::*kColumns[kHamlogColumnCount] = {
     &HamlogRecord::MyRST, &HamlogRecord::Freq, &HamlogRecord::Mode,  &HamlogRecord::Code,
     &HamlogRecord::GL,    &HamlogRecord::QSL,  &HamlogRecord::Name,  &HamlogRecord::QTH,
     &HamlogRecord::Rmks1, &HamlogRecord::Rmks2, &HamlogRecord::dx_flag};
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 

@@ -8,15 +8,6 @@
 namespace tw {
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// What Trim gives, as a view of `s`.
-std::string_view TrimSpaces(std::string_view s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string_view::npos) return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 // The longest prefix of `s` in the short-prefix table: for k from `n` down
 // to 1 the trimmed first k characters of `s`; the first table entry equal to
 // the first candidate that has one. The index holds each prefix's first
@@ -25,7 +16,7 @@ std::string_view TrimSpaces(std::string_view s) {
 const PrefixEntry* LongestShortPrefix(const PrefixTables& t, std::string_view s, std::int64_t n) {
     if (IsAsciiText(s)) {  // characters are bytes: the candidates are views of `s`
         for (std::int64_t k = std::min<std::int64_t>(n, static_cast<std::int64_t>(s.size())); k >= 1; --k) {
-            const std::string_view cand = TrimSpaces(s.substr(0, static_cast<std::size_t>(k)));
+            const std::string_view cand = TrimView(s.substr(0, static_cast<std::size_t>(k)));
             if (cand.size() >= 7) continue;
             const std::size_t at = t.shortIndex.Find(t.shortPrefixes, cand);
             if (at != PrefixIndex::npos) return &t.shortPrefixes[at];

@@ -17,13 +17,6 @@ namespace {
 
 constexpr std::string_view kEndLine = "end of file dxcc_hl.dat";
 
-std::string_view TrimView(std::string_view s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && s[b] == ' ') ++b;
-    while (e > b && s[e - 1] == ' ') --e;
-    return s.substr(b, e - b);
-}
-
 // Appends the text cut or padded with spaces to `width` characters (PadChars).
 void AppendPadded(std::string& out, std::string_view s, int width) {
     if (IsAsciiText(s)) {

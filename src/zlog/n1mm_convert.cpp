@@ -61,13 +61,6 @@ ExtraTag WhichExtraTag(std::string_view name) {
     return ExtraTag::None;
 }
 
-std::string_view TrimView(std::string_view s) {
-    std::size_t a = 0, b = s.size();
-    while (a < b && s[a] == ' ') ++a;
-    while (b > a && s[b - 1] == ' ') --b;
-    return s.substr(a, b - a);
-}
-
 // Calls `f(tag, value)` for each of those tags in the record, in order, with
 // the value trimmed (fields as the shared reader finds them).
 template <class F>

@@ -22,13 +22,6 @@ void AppendPadded(std::string& out, std::string_view v, std::size_t width) {
     out.append(width - cut.size(), ' ');
 }
 
-std::string_view TrimView(std::string_view s) {
-    std::size_t a = 0, b = s.size();
-    while (a < b && s[a] == ' ') ++a;
-    while (b > a && s[b - 1] == ' ') --b;
-    return s.substr(a, b - a);
-}
-
 // Bytes `from` (1-based) through `to` of a line, trimmed; empty past its end.
 std::string Column(std::string_view line, std::size_t from, std::size_t to) {
     if (line.size() < from) return {};
