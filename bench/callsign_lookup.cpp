@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "cli.h"
+#include "app/text_file.h"
 #include "refdata/callsign.h"
+#include "refdata/dxcc_master.h"
 #include "support/bench_folder.h"
 
 namespace fs = std::filesystem;
@@ -63,6 +65,13 @@ void BM_BuildReferenceTables(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(tw::LoadReferenceTables(Folder()));
 }
 BENCHMARK(BM_BuildReferenceTables)->Unit(benchmark::kMillisecond);
+
+// The DXCC master build alone, in memory (no files read or written).
+void BM_DxccMasterBuildInMemory(benchmark::State& state) {
+    const std::string text = tw::ReadFileBytes(Folder() / "dxcc_hl.dat");
+    for (auto _ : state) benchmark::DoNotOptimize(tw::BuildPrefixTables(text, "dxcc_hl.dat"));
+}
+BENCHMARK(BM_DxccMasterBuildInMemory)->Unit(benchmark::kMillisecond);
 
 void BM_AnalyseBatch100k(benchmark::State& state) {
     const tw::RefTables& ref = Tables();

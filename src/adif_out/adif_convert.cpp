@@ -84,6 +84,7 @@ AdifJob MakeAdifJob(const Workspace& ws, AdifLayout layout) {
     j.web = ws.settings.adif_web;
     j.email = ws.settings.adif_email;
     j.inputEncoding = ws.settings.input_encoding;
+    j.expectedRecords = ws.state.InCount;
     return j;
 }
 
@@ -190,7 +191,8 @@ ConvCounts ConvertRecordsToAdif(const AdifJob& job, QsoRecordSource& source, con
     std::string buf = FormatAdifHeader(job.web, job.email);
     buf.reserve(kFlushBytes + 4096);
 
-    const std::int64_t maximum = source.ExpectedRecords() + 1;
+    // The count of the open step where there is one: the input is not read an extra time.
+    const std::int64_t maximum = (job.expectedRecords >= 0 ? job.expectedRecords : source.ExpectedRecords()) + 1;
     progress.setMaximum(maximum);
     progress.setValue(0);
 

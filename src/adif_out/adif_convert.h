@@ -28,6 +28,7 @@ struct AdifJob {
     std::string timeMode;  // "ALL_U" for HAMLOG inputs
     std::string web, email;  // ADIF header lines 3 and 4
     std::string inputEncoding = "auto";  // CSV input: auto | cp932 | utf-8
+    std::int64_t expectedRecords = -1;   // the count of the open step (progress); -1: the source counts
 };
 AdifJob MakeAdifJob(const Workspace& ws, AdifLayout layout);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 #include <system_error>
 
@@ -31,18 +32,18 @@ std::string ReadFileBytes(const fs::path& file) {
 }
 
 bool FileHoldsBytes(const fs::path& file, std::string_view bytes) {
-    std::FILE* f = OpenFile(file, "rb");
-    if (!f) return false;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
     char buf[1 << 16];
-    std::size_t at = 0, n;
-    bool same = true;
-    while (same && (n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-        same = at + n <= bytes.size() && std::memcmp(buf, bytes.data() + at, n) == 0;
+    std::size_t at = 0;
+    while (in) {
+        in.read(buf, sizeof buf);
+        const auto n = static_cast<std::size_t>(in.gcount());
+        if (n == 0) break;
+        if (at + n > bytes.size() || std::memcmp(buf, bytes.data() + at, n) != 0) return false;
         at += n;
     }
-    same = same && !std::ferror(f) && at == bytes.size();
-    std::fclose(f);
-    return same;
+    return !in.bad() && at == bytes.size();
 }
 
 std::vector<std::string_view> SplitLineViews(std::string_view text) {

@@ -1,5 +1,6 @@
 #include "hamlog/hamlog_db.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "app/ansi.h"
@@ -97,6 +98,14 @@ std::string_view FieldView(const char* p, std::size_t n) {
     if (nul) n = static_cast<std::size_t>(static_cast<const char*>(nul) - p);
     std::size_t b = 0;
     while (b < n && p[b] == ' ') ++b;
+    // Fields are padded with spaces: drop them eight at a time first.
+    constexpr std::uint64_t kSpaces = 0x2020202020202020ull;
+    while (n - b >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + n - 8, 8);
+        if (w != kSpaces) break;
+        n -= 8;
+    }
     while (n > b && p[n - 1] == ' ') --n;
     return std::string_view(p + b, n - b);
 }

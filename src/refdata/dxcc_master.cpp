@@ -1,6 +1,7 @@
 #include "refdata/dxcc_master.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -43,12 +44,13 @@ struct EntityFields {
 // One expanded prefix: its token (a view of the country file), its entity and
 // its line in dxcc_2.txt.
 struct Expanded {
-    std::string_view token;
+    std::uint32_t token;     // offset of its token in the country file
     std::uint32_t line;      // offset of its line in dxcc_2.txt
-    std::uint32_t lineLen;   // without CR LF
-    std::uint32_t fieldLen;  // bytes of the 10-character prefix field
-    bool ascii;              // the whole line is ASCII
     std::uint32_t entity;    // its entity, for an ASCII line
+    std::uint32_t tokenLen;
+    std::uint16_t lineLen;   // without CR LF
+    std::uint16_t fieldLen;  // bytes of the 10-character prefix field
+    bool ascii;              // the whole line is ASCII
 };
 
 // The lines of the text as views: CR LF, CR or LF end a line (SplitLines).
@@ -80,8 +82,9 @@ std::vector<Expanded> Expand(std::string_view text, const std::filesystem::path&
     std::size_t used = 0;  // bytes of `out` written; it grows ahead in large steps
     auto add = [&](std::string_view token) {
         const bool asciiToken = IsAsciiText(token);
-        Expanded e{token, static_cast<std::uint32_t>(used), 0, 0, asciiToken && entityAscii,
-                   static_cast<std::uint32_t>(entities.size() - 1)};
+        Expanded e{static_cast<std::uint32_t>(token.data() - text.data()), static_cast<std::uint32_t>(used),
+                   static_cast<std::uint32_t>(entities.size() - 1), static_cast<std::uint32_t>(token.size()), 0, 0,
+                   asciiToken && entityAscii};
         const std::string other = asciiToken ? std::string() : PadChars(token, 10);
         if (used + 10 + other.size() + entityFields.size() > out.size())
             out.resize(out.size() * 2 + 10 + other.size() + entityFields.size());
@@ -94,10 +97,10 @@ std::vector<Expanded> Expand(std::string_view text, const std::filesystem::path&
             std::memcpy(&out[used], other.data(), other.size());
             used += other.size();
         }
-        e.fieldLen = static_cast<std::uint32_t>(used - e.line);
+        e.fieldLen = static_cast<std::uint16_t>(used - e.line);
         std::memcpy(&out[used], entityFields.data(), entityFields.size());
         used += entityFields.size();
-        e.lineLen = static_cast<std::uint32_t>(used - e.line - 2);
+        e.lineLen = static_cast<std::uint16_t>(used - e.line - 2);
         prefixes.push_back(e);
     };
     std::size_t i = 1;  // line 1 is the title
@@ -150,10 +153,12 @@ std::vector<std::uint32_t> SortedOrder(const std::vector<Expanded>& prefixes, st
         for (std::size_t k = 0; k < prefixes.size(); ++k)
             std::memcpy(&keys[k * 10], lines.data() + prefixes[k].line, 10);
         std::vector<std::uint32_t> next(order.size());
+        std::vector<std::array<std::uint32_t, 257>> counts(10);  // one pass counts every digit
+        for (std::size_t k = 0; k < prefixes.size(); ++k)
+            for (int j = 0; j < 10; ++j) ++counts[j][256 - keys[k * 10 + j]];
         for (int j = 9; j >= 0; --j) {
-            std::size_t count[257] = {};
-            for (std::uint32_t pos : order) ++count[256 - keys[pos * 10 + j]];
-            if (count[256 - keys[static_cast<std::size_t>(order[0]) * 10 + j]] == order.size()) continue;  // one digit only
+            std::array<std::uint32_t, 257>& count = counts[j];
+            if (count[256 - keys[j]] == order.size()) continue;  // one digit only
             for (int d = 1; d < 257; ++d) count[d] += count[d - 1];
             for (std::uint32_t pos : order) next[count[255 - keys[pos * 10 + j]]++] = pos;
             order.swap(next);
@@ -201,15 +206,16 @@ DxccBuild BuildPrefixTables(std::string countryFile, const std::filesystem::path
     t.shortPrefixes.reserve(order.size());
     for (std::uint32_t k : order) {
         const Expanded& e = prefixes[k];
+        std::string_view token(storage->source.data() + e.token, e.tokenLen);
         PrefixEntry entry;
         if (e.ascii) {
-            entry = {TrimView(e.token.substr(0, 10)), entities[e.entity].key, entities[e.entity].name};
+            entry = {TrimView(token.substr(0, 10)), entities[e.entity].key, entities[e.entity].name};
         } else {
             const std::string_view line(b.expanded.data() + e.line, e.lineLen);
             auto keep = [&](std::string s) -> std::string_view { return storage->extra.emplace_back(std::move(s)); };
             entry = {keep(Trim(Mid(line, 1, 10))), keep(Trim(AnsiMidB(line, 39, 7))), keep(Trim(AnsiMidB(line, 12, 26)))};
         }
-        const std::string_view token = TrimView(e.token);
+        token = TrimView(token);
         if (!token.empty() && token[0] == '=') {
             entry.prefix = token.substr(1);  // the whole callsign, not cut to 10
             t.exactCalls.push_back(entry);

@@ -56,7 +56,7 @@ ConvCounts Convert(const AdifJob& job, std::string_view zone, const ConversionTa
     ConvCounts counts;
     if (job.inType == "z_all") {
         ZLogAllRows rows(job.input, zone);
-        ZlogSource<ZLogAllRows> source(rows, CountZLogAllLines(job.input));
+        ZlogSource<ZLogAllRows> source(rows, job.expectedRecords >= 0 ? job.expectedRecords : CountZLogAllLines(job.input));
         counts = ConvertRecordsToAdif(job, source, mapping, ref, progress, report);
         counts.input = rows.linesRead();
     } else if (job.inType == "z_zlo") {
