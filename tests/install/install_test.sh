@@ -38,4 +38,17 @@ if [ -f "$src/samples/hamlog_sample.csv" ] && cli --help | grep -q '^  h2l '; th
   cli h2l "$tmp/log.csv"
   [ -s "$tmp/log.adi" ] || { echo "the installed program converted nothing"; exit 1; }
 fi
+# Messages end in CR LF on Windows and LF elsewhere, also when redirected.
+eol=$'\n'
+[ -z "$emu" ] || eol=$'\r\n'
+[ "$(cli --version | od -An -c | tr -d ' \n')" = "$(printf '5.29%s' "$eol" | od -An -c | tr -d ' \n')" ] ||
+  { echo "wrong line end on standard output"; exit 1; }
+# A portable copy (data files beside the program, a writable folder) keeps
+# everything in its own folder and leaves the per-user folder alone.
+mkdir "$tmp/portable copy"
+cp "$tmp/prefix/bin/$exe" "$tmp/prefix/share/tarnwick/"* "$tmp/portable copy/"
+rm -rf "$user"
+$emu "$tmp/portable copy/$exe" check
+[ -f "$tmp/portable copy/Tarnwick.ini" ] || { echo "the portable copy did not use its own folder"; exit 1; }
+[ ! -e "$user" ] || { echo "the portable copy wrote into the per-user folder"; exit 1; }
 echo "install test passed"
