@@ -205,12 +205,6 @@ const std::vector<std::string>& UsStateList() {
     return list;
 }
 
-void WorkingValues::Reset() {
-    rec.Clear();
-    CallOut.clear();
-    ResetDerived();
-}
-
 void WorkingValues::ResetDerived() {
     for (std::string* f : {&Rmks1Upper, &Rmks2Upper, &RemarksUpper, &StateText1, &StateText2, &FreqInt,
                            &DxPrefix, &MasterName, &Route, &SentMark, &RcvdMark, &DateText, &TimeText})
@@ -481,14 +475,6 @@ namespace {
 
 bool ValidMoment(const HamlogRecord& rec) { return ParseHamlogDate(rec.Date) && IsHamlogTime(rec.Time); }
 
-// One set of working values reused by the single-record calls, so their
-// strings keep their capacity from record to record.
-WorkingValues& Scratch() {
-    thread_local WorkingValues w;
-    w.Reset();
-    return w;
-}
-
 }  // namespace
 
 MapOutcome MapWorkingValues(WorkingValues& w, RecordSource source, AdifLayout layout, const MapContext& ctx) {
@@ -596,28 +582,6 @@ MapOutcome MapWorkingValues(WorkingValues& w, RecordSource source, AdifLayout la
     DropFreqOutsideBand(w);
     if (!PrepareAdifDateTime(w.out, ctx.timeMode)) return MapOutcome::BadDateTime;
     return MapOutcome::Write;
-}
-
-MapOutcome MapRecordToAdif(const HamlogRecord& rec, std::string_view callOut, RecordSource source,
-                           AdifLayout layout, const MapContext& ctx, AdifOutRecord& out) {
-    if (!ValidMoment(rec)) return MapOutcome::BadDateTime;
-    WorkingValues& w = Scratch();
-    w.rec = rec;
-    w.CallOut.assign(callOut);
-    const MapOutcome r = MapWorkingValues(w, source, layout, ctx);
-    out.Swap(w.out);
-    return r;
-}
-
-MapOutcome MapRecordToAdif(HamlogRecord&& rec, std::string_view callOut, RecordSource source, AdifLayout layout,
-                           const MapContext& ctx, AdifOutRecord& out) {
-    if (!ValidMoment(rec)) return MapOutcome::BadDateTime;
-    WorkingValues& w = Scratch();
-    w.CallOut.assign(callOut);
-    for (std::size_t k = 0; k < kHamlogColumnCount; ++k) w.rec.Value(k).swap(rec.Value(k));
-    const MapOutcome r = MapWorkingValues(w, source, layout, ctx);
-    out.Swap(w.out);
-    return r;
 }
 
 }  // namespace tw

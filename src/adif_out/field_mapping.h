@@ -2,7 +2,7 @@
 // intermediate file) to the ADIF output record: remarks, comment, IOTA, band,
 // mode, JCC/JCG, DXCC number, QSL fields, name, QTH and US state.
 //
-// The procedures work on the working values of one record; MapRecordToAdif
+// The procedures work on the working values of one record; MapWorkingValues
 // runs them in the order each conversion uses.
 #pragma once
 
@@ -64,8 +64,6 @@ struct WorkingValues {
     bool FreqBandOnly = false;  // Freq named only its band and lay outside its edges: no FREQ written
     AdifOutRecord out;
 
-    // Empties every working value (before each record).
-    void Reset();
     // Empties every value except the record read (rec, CallOut).
     void ResetDerived();
 };
@@ -154,21 +152,10 @@ struct MapContext {
     CallsignCache* calls = nullptr;  // optional memo of the callsign analysis
 };
 
-// Maps one record (its 14 values and the call as logged) to `out`, ready for
+// Maps the record read (`w.rec` and `w.CallOut`) into `w.out`, ready for
 // the writer of `layout`: the date and time are prepared, so a BadDateTime
-// outcome means the record must not be written. `out` is meaningful only for
-// the outcome Write.
-MapOutcome MapRecordToAdif(const HamlogRecord& rec, std::string_view callOut, RecordSource source,
-                           AdifLayout layout, const MapContext& ctx, AdifOutRecord& out);
-// The same on working values whose `rec` and `CallOut` hold the record read
-// (the record loop's form: no copy of the record, the result in `w.out`).
-// Every other working value is emptied first. `w.rec` is left as it was for
-// a BadDateTime outcome.
+// outcome means the record must not be written. Every other working value is
+// emptied first. `w.rec` is left as it was for a BadDateTime outcome.
 MapOutcome MapWorkingValues(WorkingValues& w, RecordSource source, AdifLayout layout, const MapContext& ctx);
-// The same, taking the record's strings (a BadDateTime record is left as it
-// was; otherwise `rec` holds left-over values afterwards). `callOut` must
-// not refer to `rec`.
-MapOutcome MapRecordToAdif(HamlogRecord&& rec, std::string_view callOut, RecordSource source, AdifLayout layout,
-                           const MapContext& ctx, AdifOutRecord& out);
 
 }  // namespace tw

@@ -197,9 +197,10 @@ TEST(FieldMapping, RecordsThatAreNoValidMomentAreNotMapped) {
              {"240101", "10:00J"}}) {
         r.Date = date;
         r.Time = time;
-        AdifOutRecord out;
-        EXPECT_EQ(MapRecordToAdif(r, r.Call, RecordSource::HamlogCsv, AdifLayout::H2l, ctx, out),
-                  MapOutcome::BadDateTime)
+        WorkingValues w;
+        w.rec = r;
+        w.CallOut = r.Call;
+        EXPECT_EQ(MapWorkingValues(w, RecordSource::HamlogCsv, AdifLayout::H2l, ctx), MapOutcome::BadDateTime)
             << date << " " << time;
     }
 }
