@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include "adif_out/adif_enums.h"
 #include "adif_out/date_time.h"
@@ -102,7 +103,39 @@ std::uint64_t HashCall(std::string_view s) {
 
 }  // namespace
 
-CallsignCache::Slot* CallsignCache::Find(std::uint64_t hash, std::string_view call) {
+struct CallsignCache::Impl {
+    // Open addressing over small slots that hold the call itself (calls of
+    // up to kInline bytes; longer ones are kept in `longCalls_`) and the
+    // number of its entity: a lookup touches one slot, and the few distinct
+    // entities stay in the cache.
+    static constexpr std::size_t kInline = 15;
+    struct Slot {
+        std::uint32_t tag = 0;     // high bits of the call's hash
+        std::uint32_t entity = 0;  // entity number + 1; 0: free slot
+        char call[kInline];
+        std::uint8_t length = 0;
+    };
+    static constexpr std::size_t kMaxEntries = 1 << 17;
+    Slot* Find(std::uint64_t hash, std::string_view call);
+    const Entity& Get(const RefTables& ref, const std::string& call);
+    void Grow();
+    std::uint32_t Intern(Entity e);
+    std::vector<Slot> slots_;
+    std::size_t size_ = 0;
+    std::unordered_map<std::string, std::uint32_t> longCalls_;  // entity numbers + 1
+    std::vector<Entity> entities_;
+    std::unordered_map<std::string, std::uint32_t> entityByPrefix_;  // dxPrefix + NUL + name
+    Entity last_;
+};
+
+CallsignCache::CallsignCache() : impl_(std::make_unique<Impl>()) {}
+CallsignCache::~CallsignCache() = default;
+
+const CallsignCache::Entity& CallsignCache::Get(const RefTables& ref, const std::string& call) {
+    return impl_->Get(ref, call);
+}
+
+CallsignCache::Impl::Slot* CallsignCache::Impl::Find(std::uint64_t hash, std::string_view call) {
     const std::size_t mask = slots_.size() - 1;
     const auto tag = static_cast<std::uint32_t>(hash >> 32);
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -112,7 +145,7 @@ CallsignCache::Slot* CallsignCache::Find(std::uint64_t hash, std::string_view ca
     }
 }
 
-void CallsignCache::Grow() {
+void CallsignCache::Impl::Grow() {
     std::vector<Slot> old = std::move(slots_);
     slots_.assign(old.empty() ? 4096 : old.size() * 2, Slot{});
     for (const auto& s : old) {
@@ -122,7 +155,7 @@ void CallsignCache::Grow() {
     }
 }
 
-std::uint32_t CallsignCache::Intern(Entity e) {
+std::uint32_t CallsignCache::Impl::Intern(Entity e) {
     std::string key;
     key.append(e.dxPrefix).push_back('\0');
     key.append(e.masterName);
@@ -131,7 +164,7 @@ std::uint32_t CallsignCache::Intern(Entity e) {
     return it->second;
 }
 
-const CallsignCache::Entity& CallsignCache::Get(const RefTables& ref, const std::string& call) {
+const CallsignCache::Entity& CallsignCache::Impl::Get(const RefTables& ref, const std::string& call) {
     if (slots_.empty()) Grow();
     const bool inlineCall = call.size() <= kInline;
     const std::uint64_t h = HashCall(call);

@@ -8,9 +8,9 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "adif_out/adif_writer.h"
@@ -116,32 +116,17 @@ public:
         std::string dxPrefix;    // trimmed entity key
         std::string masterName;  // entity name, empty when none
     };
+    CallsignCache();
+    ~CallsignCache();
+    CallsignCache(const CallsignCache&) = delete;
+    CallsignCache& operator=(const CallsignCache&) = delete;
     // The entity of `call`, analysed on the first meeting. The reference is
     // valid until the next call.
     const Entity& Get(const RefTables& ref, const std::string& call);
 
 private:
-    // Open addressing over small slots that hold the call itself (calls of
-    // up to kInline bytes; longer ones are kept in `longCalls_`) and the
-    // number of its entity: a lookup touches one slot, and the few distinct
-    // entities stay in the cache.
-    static constexpr std::size_t kInline = 15;
-    struct Slot {
-        std::uint32_t tag = 0;     // high bits of the call's hash
-        std::uint32_t entity = 0;  // entity number + 1; 0: free slot
-        char call[kInline];
-        std::uint8_t length = 0;
-    };
-    static constexpr std::size_t kMaxEntries = 1 << 17;
-    Slot* Find(std::uint64_t hash, std::string_view call);
-    void Grow();
-    std::uint32_t Intern(Entity e);
-    std::vector<Slot> slots_;
-    std::size_t size_ = 0;
-    std::unordered_map<std::string, std::uint32_t> longCalls_;  // entity numbers + 1
-    std::vector<Entity> entities_;
-    std::unordered_map<std::string, std::uint32_t> entityByPrefix_;  // dxPrefix + NUL + name
-    Entity last_;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 struct MapContext {
