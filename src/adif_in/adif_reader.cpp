@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "adif_out/adif_enums.h"
 #include "app/ansi.h"
 #include "app/codec.h"
 #include "app/conv_report.h"
@@ -468,29 +469,7 @@ std::string BandOfFreq(std::string_view freqText) {
     double mhz = Val(f);
     // A "G" suffix gives the frequency in GHz ("24G" = 24000 MHz).
     if (!f.empty() && f.back() == 'G') mhz *= 1000;
-    struct Range {
-        double lo, hi;
-        const char* band;
-    };
-    // The HAMLOG ranges first, then the ADIF band edges of the bands those
-    // ranges leave out (a frequency inside an ADIF band gets that band).
-    static constexpr Range ranges[] = {
-        {1, 2, "160M"},           {3, 4, "80M"},          {7, 8, "40M"},
-        {10, 11, "30M"},          {14, 15, "20M"},        {18, 19, "17M"},
-        {21, 22, "15M"},          {24, 25, "12M"},        {28, 30, "10M"},
-        {50, 54, "6M"},           {144, 146, "2M"},       {430, 440, "70CM"},
-        {1200, 1300, "23CM"},     {2300, 2450, "13CM"},   {5600, 5850, "6CM"},
-        {10000, 10250, "3CM"},
-        {0.1357, 0.1378, "2190M"}, {0.472, 0.479, "630M"}, {0.501, 0.504, "560M"},
-        {5.06, 5.45, "60M"},      {902, 928, "33CM"},     {3300, 3500, "9CM"},
-        {10250, 10500, "3CM"},    {24000, 24250, "1.25CM"}, {47000, 47200, "6MM"},
-        {75500, 81000, "4MM"},    {119980, 123000, "2.5MM"}, {134000, 149000, "2MM"},
-        {241000, 250000, "1MM"},
-    };
-    constexpr double eps = 1e-9;
-    for (const auto& r : ranges)
-        if (mhz >= r.lo - eps && mhz <= r.hi + eps) return r.band;
-    return {};
+    return std::string(BandOfMhz(mhz, mhz));
 }
 
 AdifTableIndex::AdifTableIndex(const ConversionTables& tables)

@@ -31,6 +31,21 @@ constexpr NamedBand kBands[] = {
     {"2MM", {134000.0, 149000.0}}, {"1MM", {241000.0, 250000.0}}, {"SUBMM", {300000.0, 7500000.0}},
 };
 
+// HAMLOG's band ranges, whole MHz.
+struct WholeMhzBand {
+    double low, high;
+    std::string_view band;
+};
+constexpr WholeMhzBand kHamlogBands[] = {
+    {1, 2, "160M"},       {3, 4, "80M"},         {7, 8, "40M"},         {10, 11, "30M"},
+    {14, 15, "20M"},      {18, 19, "17M"},       {21, 22, "15M"},       {24, 25, "12M"},
+    {28, 30, "10M"},      {50, 54, "6M"},        {144, 146, "2M"},      {430, 440, "70CM"},
+    {1200, 1300, "23CM"}, {2300, 2450, "13CM"},  {5600, 5850, "6CM"},   {10000, 10250, "3CM"},
+};
+// The ADIF bands whose edges hold frequencies those ranges leave without a band.
+constexpr std::string_view kBandsBeyondHamlog[] = {"2190M", "630M", "560M", "60M",   "33CM", "9CM", "3CM",
+                                                   "1.25CM", "6MM", "4MM",  "2.5MM", "2MM",  "1MM"};
+
 // Modes, submodes and import-only modes of ADIF 3.1, upper case, sorted.
 constexpr std::string_view kModes[] = {
     "8PSK1000", "8PSK1000F", "8PSK1200F", "8PSK125", "8PSK125F", "8PSK125FL", "8PSK250", "8PSK250F",
@@ -84,6 +99,17 @@ bool FreqInsideAdifBand(std::string_view freqMHz, std::string_view band) {
     if (!edges || !f) return false;
     constexpr double eps = 1e-9;
     return *f >= edges->lowMHz - eps && *f <= edges->highMHz + eps;
+}
+
+std::string_view BandOfMhz(double rowMHz, double MHz) {
+    constexpr double eps = 1e-9;
+    for (const auto& r : kHamlogBands)
+        if (rowMHz >= r.low - eps && rowMHz <= r.high + eps) return r.band;
+    for (const std::string_view name : kBandsBeyondHamlog) {
+        const BandEdges e = *AdifBandEdges(name);
+        if (MHz >= e.lowMHz - eps && MHz <= e.highMHz + eps) return name;
+    }
+    return {};
 }
 
 bool IsAdifMode(std::string_view mode) {

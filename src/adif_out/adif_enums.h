@@ -20,6 +20,12 @@ std::optional<BandEdges> AdifBandEdges(std::string_view band);
 // False when the band is unknown or the text is no number.
 bool FreqInsideAdifBand(std::string_view freqMHz, std::string_view band);
 
+// The band of a frequency in MHz: first HAMLOG's whole-MHz ranges, tested on
+// `rowMHz`, then the ADIF edges of the bands those ranges leave out (2190M,
+// 630M, 560M, 60M, 33CM, 9CM, 3CM above 10250, 1.25CM and the millimetre
+// bands), tested on `MHz`; bounds inclusive. Empty when none holds it.
+std::string_view BandOfMhz(double rowMHz, double MHz);
+
 // True when `mode` (any case, blanks trimmed) is an ADIF mode, a submode, or
 // one of the import-only modes of earlier ADIF versions.
 bool IsAdifMode(std::string_view mode);

@@ -66,31 +66,6 @@ void AssignJoinedRemarks(std::string& out, const WorkingValues& w) {
 
 bool HasGSuffix(std::string_view f) { return !f.empty() && (f.back() == 'G' || f.back() == 'g'); }
 
-// Bands of ADIF whose edges hold frequencies the whole-MHz rows below leave
-// without a band (MHz, inclusive).
-struct BandEdge {
-    double low, high;
-    const char* band;
-};
-constexpr BandEdge kExtraBands[] = {
-    {0.1357, 0.1378, "2190M"}, {0.472, 0.479, "630M"},     {0.501, 0.504, "560M"},
-    {5.06, 5.45, "60M"},       {902, 928, "33CM"},         {3300, 3500, "9CM"},
-    {10000, 10500, "3CM"},     {24000, 24250, "1.25CM"},   {47000, 47200, "6MM"},
-    {75500, 81000, "4MM"},     {119980, 123000, "2.5MM"},  {134000, 149000, "2MM"},
-    {241000, 250000, "1MM"},
-};
-
-struct WholeMhzBand {
-    double low, high;
-    const char* band;
-};
-constexpr WholeMhzBand kBandRows[] = {
-    {1, 2, "160M"},       {3, 4, "80M"},         {7, 8, "40M"},         {10, 11, "30M"},
-    {14, 15, "20M"},      {18, 19, "17M"},       {21, 22, "15M"},       {24, 25, "12M"},
-    {28, 30, "10M"},      {50, 54, "6M"},        {144, 146, "2M"},      {430, 440, "70CM"},
-    {1200, 1300, "23CM"}, {2300, 2450, "13CM"},  {5600, 5850, "6CM"},   {10000, 10250, "3CM"},
-};
-
 }  // namespace
 
 namespace {
@@ -322,11 +297,7 @@ std::string BandOfFrequency(std::string_view freqText) {
         v = Val(freq.substr(0, std::min(freq.find('.'), freq.size())));  // FreqIntOf
         f = Val(freq);
     }
-    for (const auto& r : kBandRows)
-        if (v >= r.low && v <= r.high) return r.band;
-    for (const auto& e : kExtraBands)
-        if (f >= e.low - 1e-9 && f <= e.high + 1e-9) return e.band;
-    return {};
+    return std::string(BandOfMhz(v, f));
 }
 
 void DeriveAdifBand(WorkingValues& w, const MappingTables& t) {

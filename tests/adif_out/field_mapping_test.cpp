@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "adif_in/adif_reader.h"
 #include "adif_out/fixture_tables.h"
 #include "app/ansi.h"
 #include "refdata/callsign.h"
@@ -21,6 +22,22 @@ TEST(FieldMapping, FrequencyRuleGigahertzAndAdifBandEdges) {
         {"248G", "1MM"},  {"147", ""},      {"", ""},          {"abc", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(BandOfFrequency(c.freq), c.band) << c.freq;
+}
+
+// The ADIF reader's BAND from FREQ and the mapping's band use one table: HAMLOG's
+// ranges, then ADIF's edges (3CM up to 10500). Only the mapping tests the
+// ranges on the whole MHz.
+TEST(FieldMapping, ReaderAndMappingShareTheBandTable) {
+    struct Case {
+        const char *freq, *mapping, *reader;
+    } cases[] = {
+        {"10000", "3CM", "3CM"}, {"10250", "3CM", "3CM"}, {"10250.5", "3CM", "3CM"}, {"10500", "3CM", "3CM"},
+        {"10500.5", "", ""},     {"9999.9", "", ""},      {"2.5", "160M", ""},       {"5.3", "60M", "60M"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(BandOfFrequency(c.freq), c.mapping) << c.freq;
+        EXPECT_EQ(BandOfFreq(c.freq), c.reader) << c.freq;
+    }
 }
 
 TEST(FieldMapping, FreqWrittenInMegahertz) {
