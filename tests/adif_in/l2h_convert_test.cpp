@@ -7,6 +7,7 @@
 #include "app/error.h"
 #include "app/messages.h"
 #include "app/workspace.h"
+#include "support/expect_error.h"
 #include "support/test_support.h"
 
 namespace {
@@ -159,7 +160,7 @@ TEST(L2hRun, OpenSetsTheStateForTheAdifInput) {
 
     // An ADIF file named .csv would be its own output: refused, state kept.
     twtest::WriteBytes(dir / "x.csv", "<CALL:5>W1AAA<EOR>");
-    EXPECT_THROW(tw::OpenAdif(ws, dir / "x.csv"), tw::Error);
+    EXPECT_THROW_MSG(tw::OpenAdif(ws, dir / "x.csv"), tw::msg::OutputIsInput());
     EXPECT_EQ(ws.state.InCount, 3);
 }
 
@@ -173,7 +174,7 @@ TEST(L2hRun, AFailedRunKeepsThePreviousOutput) {
     fs::remove(dir / "home" / "dxcc_hl.dat");  // the reference tables cannot be built
     tw::ConvReport report;
     tw::NoProgress progress;
-    EXPECT_THROW(tw::RunL2h(ws, progress, report), tw::Error);
+    EXPECT_THROW_MSG(tw::RunL2h(ws, progress, report), tw::msg::CannotOpenFile());
     EXPECT_EQ(twtest::ReadBytes(dir / "a.csv"), "old output\r\n");
 }
 

@@ -15,6 +15,7 @@
 #include "app/workspace.h"
 #include "hamlog/hdb_builder.h"
 #include "hamlog/input_open.h"
+#include "support/expect_error.h"
 #include "support/test_support.h"
 
 using namespace tw;
@@ -348,7 +349,7 @@ TEST(ConversionGolden, DispatchRefusesAndKeepsThePreviousOutput) {
     std::filesystem::remove(csv);
     NoProgress progress;
     ConvReport report;
-    EXPECT_THROW(RunAdifConversion(ws, AdifLayout::Eqsl, progress, report), Error);
+    EXPECT_THROW_MSG(RunAdifConversion(ws, AdifLayout::Eqsl, progress, report), msg::CannotOpenFile());
     EXPECT_EQ(twtest::ReadBytes(ws.state.OutPath), "previous");
 
     // An output path equal to the input is refused.

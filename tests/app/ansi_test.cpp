@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "app/messages.h"
+#include "support/expect_error.h"
 #include "support/test_support.h"
 
 using twtest::S;
@@ -133,5 +135,5 @@ TEST(Ansi, CountFileLines) {
         twtest::WriteBytes(dir / "f.txt", c.bytes);
         EXPECT_EQ(CountFileLines(dir / "f.txt"), c.lines) << c.bytes;
     }
-    EXPECT_THROW(CountFileLines(dir / "missing.txt"), Error);
+    EXPECT_THROW_MSG(CountFileLines(dir / "missing.txt"), msg::CannotOpenFile());
 }

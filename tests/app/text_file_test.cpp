@@ -11,6 +11,7 @@
 #include "app/error.h"
 #include "app/messages.h"
 #include "app/platform.h"
+#include "support/expect_error.h"
 #include "support/test_support.h"
 
 using namespace tw;
@@ -104,7 +105,7 @@ TEST(TextFile, UnwritableFolderFailsWithoutTouchingTheTarget) {
     twtest::TempDir dir;
     twtest::WriteBytes(dir / "ro" / "out.csv", "keep");
     fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_THROW(WriteFileAtomic(dir / "ro" / "out.csv", "x"), Error);
+    EXPECT_THROW_MSG(WriteFileAtomic(dir / "ro" / "out.csv", "x"), msg::CannotWriteFileBecause(FileFault::ReadOnly));
     EXPECT_EQ(twtest::ReadBytes(dir / "ro" / "out.csv"), "keep");
 }
 
@@ -145,7 +146,7 @@ TEST(TextFile, OutputHeldOpenByAnotherProgramIsNamedInUse) {
 TEST(TextFile, OutputEqualToInputIsRefused) {
     twtest::TempDir dir;
     twtest::WriteBytes(dir / "log.csv", "x");
-    EXPECT_THROW(EnsureNotSameFile(dir / "log.csv", dir / "." / "log.csv"), Error);
+    EXPECT_THROW_MSG(EnsureNotSameFile(dir / "log.csv", dir / "." / "log.csv"), msg::OutputIsInput());
     EXPECT_NO_THROW(EnsureNotSameFile(dir / "log.csv", dir / "log.adi"));
 }
 

@@ -6,6 +6,7 @@
 #include "app/messages.h"
 #include "app/workspace.h"
 #include "hamlog/hdb_builder.h"
+#include "support/expect_error.h"
 #include "support/test_support.h"
 
 using namespace tw;
@@ -59,7 +60,7 @@ TEST(InputOpen, FailuresLeaveThePreviousInput) {
 
     const auto empty = dir / "empty.csv";
     twtest::WriteBytes(empty, "");
-    EXPECT_THROW(OpenHamlogCsv(ws, empty), Error);
+    EXPECT_THROW_MSG(OpenHamlogCsv(ws, empty), msg::CsvNoRows());
     const auto notDb = dir / "Hamlog.hdb";
     twtest::WriteBytes(notDb, kRow);
     try {

@@ -6,6 +6,7 @@
 #include "app/error.h"
 #include "app/messages.h"
 #include "app/workspace.h"
+#include "support/expect_error.h"
 #include "support/test_support.h"
 #include "app/text_file.h"
 #include "zlog/zlo_format.h"
@@ -107,7 +108,7 @@ TEST(ZlogOpen, RefusedFilesDoNotConvert) {
     EXPECT_EQ(tw::OpenZLogAll(p.ws, p.dir / "log.all").message, tw::msg::ZLogAllWrongFormatHamlog());
     tw::NoProgress progress;
     tw::ConvReport report;
-    EXPECT_THROW(tw::RunAdifConversion(p.ws, tw::AdifLayout::H2l, progress, report), tw::Error);
+    EXPECT_THROW_MSG(tw::RunAdifConversion(p.ws, tw::AdifLayout::H2l, progress, report), tw::msg::ZLogAllWrongFormat());
     EXPECT_FALSE(std::filesystem::exists(p.dir / "log.adi"));
 
     twtest::WriteBytes(p.dir / "empty.all", "zLog for Windows \r\n");
@@ -118,7 +119,7 @@ TEST(ZlogOpen, RefusedFilesDoNotConvert) {
         EXPECT_EQ(e.message(), tw::msg::ZLogAllNoQso());
     }
     twtest::WriteBytes(p.dir / "empty.zlo", std::string(300, '\0'));
-    EXPECT_THROW(tw::OpenZLogZlo(p.ws, p.dir / "empty.zlo"), tw::Error);
+    EXPECT_THROW_MSG(tw::OpenZLogZlo(p.ws, p.dir / "empty.zlo"), tw::msg::ZLogAllNoQso());
     // a ZLOX file is known by its mark whatever its name
     std::filesystem::copy_file(twtest::FixturePath("zlog/zlog_ext.zlox"), p.dir / "ZT_20230325_001000.bin");
     const auto z = tw::OpenZLogZlo(p.ws, p.dir / "ZT_20230325_001000.bin");
