@@ -169,6 +169,7 @@ void DesktopTest::exitNeedsAClickOrItsKey() {
         QTest::keyClick(w.focusWidget(), Qt::Key_Space);
         QTest::keyClick(w.focusWidget(), Qt::Key_Return);
     }
+    p.prompts.answers.clear();  // queued for the keys that may ask; not every one does
     QVERIFY(!w.exited());
     // Alt+X is the exit's own key.
     QTest::keyClick(&w, Qt::Key_X, Qt::AltModifier);

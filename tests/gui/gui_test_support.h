@@ -41,6 +41,18 @@ struct Program {
         s.Chk_15 = "0";
         tw::ini_write_new(ws->SettingsFile(), s);
     }
+    // Every test ends with no dialog it did not script: no question or file
+    // dialog without a queued answer, and no queued answer left unused.
+    // A test of those cases sets `dialogsScripted` to false.
+    bool dialogsScripted = true;
+    ~Program() {
+        if (!dialogsScripted) return;
+        QStringList problems;
+        for (const QString& u : prompts.unexpected) problems << QStringLiteral("unexpected ") + u;
+        if (!prompts.answers.empty()) problems << QStringLiteral("%1 queued answer(s) unused").arg(prompts.answers.size());
+        if (!prompts.files.empty()) problems << QStringLiteral("%1 queued file(s) unused").arg(prompts.files.size());
+        if (!problems.isEmpty()) QTest::qFail(qPrintable(problems.join(QStringLiteral("; "))), __FILE__, __LINE__);
+    }
     tw::gui::MainWindow& Open() {
         window = std::make_unique<tw::gui::MainWindow>(*ws, prompts, nullptr);
         return *window;

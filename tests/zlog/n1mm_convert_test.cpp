@@ -5,6 +5,7 @@
 #include "app/messages.h"
 #include "app/workspace.h"
 #include "refdata/ref_tables.h"
+#include "support/expect_error.h"
 #include "support/test_support.h"
 #include "zlog/n1mm_convert.h"
 #include "zlog/zlo_format.h"
@@ -239,12 +240,7 @@ TEST(N1mm, StopsWithoutATimeOption) {
     f.ws.settings.utc_jst_str = "";
     const auto job = f.Job(tw::RcvdSource::SRX);
     tw::ConvReport report;
-    try {
-        f.Run(job, report);
-        FAIL() << "no error";
-    } catch (const tw::Error& e) {
-        EXPECT_EQ(e.message(), tw::msg::N1mmChooseTimeOption());
-    }
+    EXPECT_THROW_MSG(f.Run(job, report), tw::msg::N1mmChooseTimeOption());
     EXPECT_FALSE(std::filesystem::exists(job.csvOut));
     EXPECT_FALSE(std::filesystem::exists(job.zloOut));
 }

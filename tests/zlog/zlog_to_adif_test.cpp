@@ -112,12 +112,7 @@ TEST(ZlogOpen, RefusedFilesDoNotConvert) {
     EXPECT_FALSE(std::filesystem::exists(p.dir / "log.adi"));
 
     twtest::WriteBytes(p.dir / "empty.all", "zLog for Windows \r\n");
-    try {
-        tw::OpenZLogAll(p.ws, p.dir / "empty.all");
-        FAIL() << "no error";
-    } catch (const tw::Error& e) {
-        EXPECT_EQ(e.message(), tw::msg::ZLogAllNoQso());
-    }
+    EXPECT_THROW_MSG(tw::OpenZLogAll(p.ws, p.dir / "empty.all"), tw::msg::ZLogAllNoQso());
     twtest::WriteBytes(p.dir / "empty.zlo", std::string(300, '\0'));
     EXPECT_THROW_MSG(tw::OpenZLogZlo(p.ws, p.dir / "empty.zlo"), tw::msg::ZLogAllNoQso());
     // a ZLOX file is known by its mark whatever its name
