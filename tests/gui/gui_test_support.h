@@ -24,6 +24,16 @@ public:
     tw::LocalDateTime Now() const override { return now; }
 };
 
+// What a test's dialogs did beyond its script: a question or file dialog
+// without a queued answer, or a queued answer left unused. Empty: nothing.
+inline QString UnscriptedDialogs(const tw::gui::ScriptedPrompts& prompts) {
+    QStringList problems;
+    for (const QString& u : prompts.unexpected) problems << QStringLiteral("unexpected ") + u;
+    if (!prompts.answers.empty()) problems << QStringLiteral("%1 queued answer(s) unused").arg(prompts.answers.size());
+    if (!prompts.files.empty()) problems << QStringLiteral("%1 queued file(s) unused").arg(prompts.files.size());
+    return problems.join(QStringLiteral("; "));
+}
+
 // A program folder with the data files and a first settings file, a
 // workspace on it and (on demand) the main window.
 struct Program {
@@ -41,17 +51,12 @@ struct Program {
         s.Chk_15 = "0";
         tw::ini_write_new(ws->SettingsFile(), s);
     }
-    // Every test ends with no dialog it did not script: no question or file
-    // dialog without a queued answer, and no queued answer left unused.
-    // A test of those cases sets `dialogsScripted` to false.
+    // Every test ends with no dialog it did not script. A test of those
+    // cases sets `dialogsScripted` to false.
     bool dialogsScripted = true;
     ~Program() {
-        if (!dialogsScripted) return;
-        QStringList problems;
-        for (const QString& u : prompts.unexpected) problems << QStringLiteral("unexpected ") + u;
-        if (!prompts.answers.empty()) problems << QStringLiteral("%1 queued answer(s) unused").arg(prompts.answers.size());
-        if (!prompts.files.empty()) problems << QStringLiteral("%1 queued file(s) unused").arg(prompts.files.size());
-        if (!problems.isEmpty()) QTest::qFail(qPrintable(problems.join(QStringLiteral("; "))), __FILE__, __LINE__);
+        const QString problems = UnscriptedDialogs(prompts);
+        if (dialogsScripted && !problems.isEmpty()) QTest::qFail(qPrintable(problems), __FILE__, __LINE__);
     }
     tw::gui::MainWindow& Open() {
         window = std::make_unique<tw::gui::MainWindow>(*ws, prompts, nullptr);

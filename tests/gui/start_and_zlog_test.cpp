@@ -37,6 +37,7 @@ void StartAndZlogTest::missingFilesShowTheMessageAndWriteNothing() {
     QCOMPARE(box.text, folder + QStringLiteral("dxcc_hl.dat\r\n\r\n") + folder + QStringLiteral("mode_tbl.ini\r\n\r\n") +
                            U(u8"\r\n一旦、終了しますので、不足ファイルをコピー後に再度起動して下さい"));
     QVERIFY(!fs::exists(dir / "Tarnwick.ini"));
+    QVERIFY2(UnscriptedDialogs(prompts).isEmpty(), qPrintable(UnscriptedDialogs(prompts)));
 }
 
 void StartAndZlogTest::runLogTracesTheLoad() {
@@ -60,6 +61,7 @@ void StartAndZlogTest::runLogTracesTheLoad() {
         logFile = log.path();
     }
     QCOMPARE(logFile.filename().string(), std::string("20240105_90807.txt"));
+    QVERIFY2(UnscriptedDialogs(prompts).isEmpty(), qPrintable(UnscriptedDialogs(prompts)));
     const auto lines = tw::SplitLines(twtest::ReadBytes(logFile));
     const auto show = std::find(lines.begin(), lines.end(), "Tarnwick.Show");
     QVERIFY(show != lines.end());

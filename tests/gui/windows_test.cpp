@@ -176,6 +176,7 @@ void WindowsTest::editorSavesExactBytes() {
     e.text()->setPlainText(U(u8"短い\n"));
     QVERIFY(e.Save());
     QCOMPARE(twtest::ReadBytes(dir / "out.csv"), twtest::S(u8"短い\r\n"));  // no old bytes left
+    QVERIFY2(UnscriptedDialogs(prompts).isEmpty(), qPrintable(UnscriptedDialogs(prompts)));
 }
 
 void WindowsTest::editorReportsAFailedSave() {
@@ -193,6 +194,7 @@ void WindowsTest::editorReportsAFailedSave() {
     QVERIFY(prompts.messages.back().text != U(u8"上書き保存完了！"));
     QVERIFY(fs::is_directory(dir / "sub" / "out.csv"));
     QCOMPARE(std::distance(fs::directory_iterator(dir / "sub"), fs::directory_iterator()), 1);  // no work file left
+    QVERIFY2(UnscriptedDialogs(prompts).isEmpty(), qPrintable(UnscriptedDialogs(prompts)));
 }
 
 void WindowsTest::adifToZlogLoadAndConversion() {
