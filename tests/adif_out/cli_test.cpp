@@ -40,17 +40,7 @@ TEST(CliH2l, ConvertsWithOverridesForThisRunOnly) {
     EXPECT_EQ(twtest::ReadBytes(home.dir / "up.adi").find("<RST_RCVD:"), std::string::npos);
 }
 
-TEST(CliH2l, ReportsSkippedRowsOneByOne) {
-    Home home;
-    const auto in = home.Put("bad.csv", "\"JA1ABC\",\"24/13/03\",\"10:12J\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"
-                                        "x,y\r\n");
-    const auto r = twtest::RunCli({"--home", home.path(), "h2l", in});
-    EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.out, "入力数: 2 件\n変換数: 0 件\n読み飛ばし: 2 件\n");
-    EXPECT_EQ(r.err,
-              "bad.csv record 1: 日付または時刻が正しくないので出力しませんでした (24/13/03 10:12J)\n"
-              "bad.csv record 2: 値が 2 個しかないので読み飛ばしました (14 個必要)\n");
-}
+// Skipped rows reported one by one: fixtures/cli_cases/h2l_skipped_rows.
 
 TEST(CliH2l, RefusalsAndUsage) {
     Home home;

@@ -12,16 +12,10 @@ using twtest::TempDir;
 
 std::string Home(const TempDir& dir) { return tw::PathToUtf8(dir.path()); }
 
-TEST(CliCall, PrintsOneTabSeparatedLinePerCallsign) {
+// The lookup's lines: fixtures/cli_cases/call_lookup.
+TEST(CliCall, NeedsACallsign) {
     TempDir dir;
     twtest::CopyDataFiles(dir.path());
-    const auto r = RunCli({"--home", Home(dir), "call", "KH6/JA1XXX", "JA1XXX", "JA1XXX/MM", "7A1XXX"});
-    EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.out,
-              "KH6/JA1XXX\t1\tKH6\tJA1XXX\tKH6\t$DX\tKH6/JA1XXX\t\tHawaii\n"
-              "JA1XXX\t1\tJA\tJA1XXX\t \t\t\t500A\tJapan\n"
-              "JA1XXX/MM\t1\t\tJA1XXX\tMM\t\t\t\t\n"
-              "7A1XXX\t0\tYB\t7A1XXX\t \t\t\t\tIndonesia\n");
     EXPECT_EQ(RunCli({"--home", Home(dir), "call"}).code, 2);
 }
 
