@@ -163,17 +163,9 @@ void Context::ApplySetOverrides(const std::vector<std::string>& keyValues) {
 }
 
 void Context::PrintReport(const tw::ConvReport& report) const {
-    // Standard error is unbuffered: gather the lines and write them in blocks,
-    // each converted as a whole.
-    std::string block;
-    for (const tw::ReportEntry e : report.entries()) {
-        report.AppendLine(block, e);
-        if (block.size() >= (1u << 20)) {
-            err << TerminalText(block);
-            block.clear();
-        }
-    }
-    err << TerminalText(block) << std::flush;
+    // Standard error is unbuffered: the lines go out in blocks.
+    report.WriteUtf8Lines([&](std::string_view block) { err << block; });
+    err << std::flush;
 }
 
 void Context::PrintCounts(std::int64_t input, std::int64_t converted, const tw::ConvReport& report) const {

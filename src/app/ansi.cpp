@@ -114,6 +114,8 @@ std::string AnsiMidB(std::string_view s, std::int64_t start) {
 }
 
 std::string LeftBytesWhole(std::string_view s, std::size_t maxBytes) {
+    if (s.size() <= maxBytes) return std::string(s);  // every character fits
+    if (IsAsciiText(s.substr(0, maxBytes))) return std::string(s.substr(0, maxBytes));  // bytes are characters
     std::size_t i = 0;
     while (i < s.size()) {
         const std::size_t n = CharBytesAt(s, i);

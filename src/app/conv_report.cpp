@@ -2,9 +2,26 @@
 
 #include <functional>
 
+#include "app/codec.h"
 #include "app/platform.h"
 
 namespace tw {
+
+namespace {
+
+// "FILE record N: " and "warning: " before a reason; nothing before a note.
+void AppendPrefix(std::string& out, std::string_view file, ReportEntry::Kind kind, std::int64_t record) {
+    if (kind == ReportEntry::Kind::Note) return;
+    out += file;
+    if (record > 0) {
+        out += " record ";
+        out += std::to_string(record);
+    }
+    out += ": ";
+    if (kind == ReportEntry::Kind::Warning) out += "warning: ";
+}
+
+}  // namespace
 
 ConvReport::ConvReport(std::filesystem::path file) { setFile(std::move(file)); }
 
@@ -43,17 +60,32 @@ ReportEntry ConvReport::entry(std::size_t i) const {
 }
 
 void ConvReport::AppendLine(std::string& out, const ReportEntry& e) const {
-    if (e.kind != ReportEntry::Kind::Note) {
-        out += fileName_;
-        if (e.record > 0) {
-            out += " record ";
-            out += std::to_string(e.record);
-        }
-        out += ": ";
-        if (e.kind == ReportEntry::Kind::Warning) out += "warning: ";
-    }
+    AppendPrefix(out, fileName_, e.kind, e.record);
     out += e.reason;
     out += '\n';
+}
+
+void ConvReport::WriteUtf8Lines(const std::function<void(std::string_view)>& write) const {
+    const std::string name = Cp932ToUtf8(fileName_);
+    std::vector<std::string> reasons(reasons_.size());
+    std::vector<bool> converted(reasons_.size());
+    std::string block;
+    for (std::size_t i = 0; i < size(); ++i) {
+        const auto kind = static_cast<ReportEntry::Kind>(tags_[i] & 3);
+        const std::uint32_t id = tags_[i] >> 2;
+        if (!converted[id]) {
+            reasons[id] = Cp932ToUtf8(reasons_[id]);
+            converted[id] = true;
+        }
+        AppendPrefix(block, name, kind, records_[i]);
+        block += reasons[id];
+        block += '\n';
+        if (block.size() >= (1u << 20)) {
+            write(block);
+            block.clear();
+        }
+    }
+    write(block);
 }
 
 std::string ConvReport::Line(const ReportEntry& e) const {

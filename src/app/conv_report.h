@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,6 +82,10 @@ public:
     std::string Line(const ReportEntry& e) const;
     // Appends the line of `e` and a line feed.
     void AppendLine(std::string& out, const ReportEntry& e) const;
+    // All lines in UTF-8, each ended by a line feed, handed to `write` in
+    // blocks of about 1 MiB; the file name and each distinct reason are
+    // converted once.
+    void WriteUtf8Lines(const std::function<void(std::string_view)>& write) const;
 
 private:
     void Add(ReportEntry::Kind kind, std::int64_t record, std::string_view reason);

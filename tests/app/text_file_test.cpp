@@ -1,3 +1,4 @@
+#include "app/codec.h"
 #include "app/conv_report.h"
 #include "app/text_file.h"
 
@@ -185,4 +186,14 @@ TEST(ConvReport, PooledReasonsKeepOrderKindsAndLinesInCopies) {
     EXPECT_EQ(copy.Line(copy.entries()[0]), "log.all record 1: warning: odd");
     EXPECT_EQ(copy.Line(copy.entries()[1000]), "log.all record 1001: odd");
     EXPECT_EQ(copy.Lines().back(), "note");
+
+    // Printed in UTF-8: the same lines as converting each whole line.
+    tw::ConvReport jp(fs::path(u8"ログ.adi"));
+    jp.Warn(3, tw::Utf8ToCp932(twtest::S(u8"コードがありません")));
+    jp.Skip(0, "x");
+    jp.Warn(4, tw::Utf8ToCp932(twtest::S(u8"コードがありません")));
+    std::string want, got;
+    for (const auto& l : jp.Lines()) want += tw::Cp932ToUtf8(l) + "\n";
+    jp.WriteUtf8Lines([&](std::string_view b) { got += b; });
+    EXPECT_EQ(got, want);
 }
