@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QTimer>
+#include <QTranslator>
 #include <iostream>
 
 #include "app/messages.h"
@@ -73,11 +75,20 @@ int Screenshots(Workspace& ws, const QString& folder, const QString& open, const
     return ok ? 0 : 1;
 }
 
+// Qt's own texts (dialog buttons, the file dialog) in Japanese where Qt's translations are
+// installed: Debian's qt6-translations-l10n, or translations\ beside the exe (qt.conf) on Windows.
+void InstallQtTranslation(QApplication& app) {
+    auto* qt = new QTranslator(&app);
+    if (qt->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(qt);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setFont(JapaneseFont(9));
+    InstallQtTranslation(app);
     std::optional<std::filesystem::path> home;
     QString screenshots, open, n1mm;
     const QStringList args = app.arguments();
