@@ -19,6 +19,7 @@
 
 #include "adif_in/l2h_convert.h"
 #include "app/codec.h"
+#include "app/platform.h"
 #include "app/text_file.h"
 #include "refdata/ref_tables.h"
 #include "support/bench_folder.h"
@@ -166,7 +167,7 @@ double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_cloc
 double FloorOnce(const fs::path& in, std::uintmax_t outBytes) {
     const auto t0 = std::chrono::steady_clock::now();
     std::vector<char> buf(1 << 20);
-    std::FILE* f = std::fopen(in.c_str(), "rb");
+    std::FILE* f = tw::OpenFile(in, "rb");
     std::size_t sum = 0;
     for (std::size_t r; (r = std::fread(buf.data(), 1, buf.size(), f)) > 0;) sum += static_cast<unsigned char>(buf[r - 1]);
     std::fclose(f);

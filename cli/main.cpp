@@ -1,10 +1,8 @@
-#include <unistd.h>
-
-#include <iostream>
-
+#include "app/console.h"
+#include "app/platform.h"
 #include "cli.h"
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    return cli::Run(args, std::cout, std::cerr, isatty(2) != 0);
+    tw::ConsoleStream out(stdout), err(stderr);
+    return cli::Run(tw::CommandLineUtf8(argc, argv), out, err, tw::IsTerminal(stderr));
 }

@@ -11,6 +11,7 @@
 #include "app/codec.h"
 #include "app/error.h"
 #include "app/messages.h"
+#include "app/platform.h"
 #include "tables/conversion_tables.h"
 
 namespace tw {
@@ -57,7 +58,7 @@ namespace {
 constexpr std::size_t kBlock = 1 << 20;
 
 std::FILE* OpenForReading(const fs::path& file) {
-    std::FILE* f = std::fopen(file.c_str(), "rb");
+    std::FILE* f = OpenFile(file, "rb");
     if (!f) throw Error(msg::CannotOpenFile(), file);
     return f;
 }

@@ -8,6 +8,7 @@
 #include "app/ansi.h"
 #include "app/error.h"
 #include "app/messages.h"
+#include "app/platform.h"
 #include "app/text_file.h"
 #include "app/workspace.h"
 #include "hamlog/hamlog_csv.h"
@@ -144,7 +145,7 @@ void FitWidth(std::string& value, const char* column, int width, std::int64_t re
 
 class StagingWriter {
 public:
-    explicit StagingWriter(const fs::path& file) : file_(file), f_(std::fopen(file.c_str(), "wb")) {
+    explicit StagingWriter(const fs::path& file) : file_(file), f_(OpenFile(file, "wb")) {
         if (!f_) throw Error(msg::CannotWriteFile(), file);
         buf_.reserve(kFlush + 4096);
     }

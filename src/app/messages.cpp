@@ -8,6 +8,9 @@ namespace tw::msg {
 const std::string& CannotOpenFile() { return sjis(u8"ファイルを開けません"); }
 const std::string& CannotReadFile() { return sjis(u8"ファイルを読めません"); }
 const std::string& CannotWriteFile() { return sjis(u8"ファイルを書き込めません"); }
+const std::string& FileInUse() {
+    return sjis(u8"ファイルが他のプログラムで使用中のため書き込めません。そのプログラムで閉じてから、もう一度実行して下さい");
+}
 const std::string& OutputIsInput() { return sjis(u8"出力ファイルが入力ファイルと同じです"); }
 const std::string& FileMissing() { return sjis(u8"ﾌｧｲﾙがありません"); }
 const std::string& FileEmpty() { return sjis(u8"ファイルが空です"); }

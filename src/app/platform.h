@@ -1,19 +1,48 @@
 // The seam to the operating system. Everything the core needs from the
-// platform is here, with one POSIX implementation (platform_posix.cpp); a
-// Windows build adds one more file. Nothing else includes a platform header.
+// platform is here, with a POSIX implementation (platform_posix*.cpp) and a
+// Windows one (platform_win*.cpp). Nothing else includes a platform header.
+//
+// Paths: a std::filesystem::path is never built from a narrow std::string
+// directly (MinGW would read the bytes as Latin-1); text goes through
+// PathFromUtf8 / PathFromCp932 and back through PathToUtf8 / PathToCp932, and
+// files are opened through OpenFile, which takes the native (on Windows UTF-16)
+// name.
 #pragma once
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tw {
 
 // Folder of the running executable (empty when it cannot be found).
 std::filesystem::path ExecutableFolder();
 
+// The per-user folder for the program's files when the executable's folder
+// cannot serve: $XDG_DATA_HOME/tarnwick or ~/.local/share/tarnwick on POSIX,
+// %APPDATA%\Tarnwick on Windows. Empty when the system names none.
+std::filesystem::path UserProgramFolder();
+
+// std::fopen by the file's native name (Unicode on Windows). `mode` as for fopen.
+std::FILE* OpenFile(const std::filesystem::path& file, const char* mode);
+
+// The program's arguments (without the program name) as UTF-8. On Windows they
+// are read from the UTF-16 command line, not from the ANSI `argv`.
+std::vector<std::string> CommandLineUtf8(int argc, char** argv);
+
+// True when the stream (stdout or stderr) is a terminal or console.
+bool IsTerminal(std::FILE* stream);
+
+// Writes UTF-8 text to stdout or stderr so that the console shows it: UTF-16
+// for a Windows console, otherwise the bytes. "\n" ends a line (CR LF on
+// Windows). A UTF-8 sequence cut at the end of `utf8` must not be passed.
+void WriteConsoleText(std::FILE* stream, std::string_view utf8);
+
+// An environment variable as UTF-8.
 std::optional<std::string> GetEnv(const char* name);
 
 // Paths in CP932 for rules that measure or show a path in Shift-JIS bytes.
@@ -31,6 +60,10 @@ std::filesystem::path CreateUniqueFile(const std::filesystem::path& folder, std:
 // Atomically puts `from` in the place of `to` (same folder), replacing it.
 // Throws std::filesystem::filesystem_error on failure.
 void AtomicReplace(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// True when another program holds `file` open so that it cannot be replaced
+// (a Windows failure; never on POSIX, where an open file can be replaced).
+bool IsFileInUse(const std::filesystem::path& file);
 
 // Calendar date and time of "now", local time.
 struct LocalDateTime {

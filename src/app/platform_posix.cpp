@@ -14,11 +14,30 @@
 
 namespace tw {
 
+namespace fs = std::filesystem;
+
 std::filesystem::path ExecutableFolder() {
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return {};
     return exe.parent_path();
+}
+
+fs::path UserProgramFolder() {
+    if (auto xdg = GetEnv("XDG_DATA_HOME"); xdg && !xdg->empty()) return PathFromUtf8(*xdg) / "tarnwick";
+    if (auto home = GetEnv("HOME"); home && !home->empty()) return PathFromUtf8(*home) / ".local" / "share" / "tarnwick";
+    return {};
+}
+
+std::FILE* OpenFile(const fs::path& file, const char* mode) { return std::fopen(file.c_str(), mode); }
+
+std::vector<std::string> CommandLineUtf8(int argc, char** argv) { return {argv + (argc > 0 ? 1 : 0), argv + argc}; }
+
+bool IsTerminal(std::FILE* stream) { return isatty(fileno(stream)) != 0; }
+
+void WriteConsoleText(std::FILE* stream, std::string_view utf8) {
+    std::fwrite(utf8.data(), 1, utf8.size(), stream);
+    std::fflush(stream);
 }
 
 std::optional<std::string> GetEnv(const char* name) {
@@ -57,6 +76,8 @@ std::filesystem::path CreateUniqueFile(const std::filesystem::path& folder, std:
 void AtomicReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
     std::filesystem::rename(from, to);  // rename(2) replaces atomically within one file system
 }
+
+bool IsFileInUse(const std::filesystem::path&) { return false; }
 
 namespace {
 class PosixClock final : public Clock {

@@ -2,9 +2,11 @@
 // tables (the program folder, "strPath").
 //
 // First match wins: an explicit folder (--home, TARNWICK_HOME); the
-// executable's folder when it holds the data files (portable use); otherwise a
-// per-user folder ($XDG_DATA_HOME/tarnwick, else ~/.local/share/tarnwick) that
-// is created and seeded with the installed data files on first start.
+// executable's folder when it holds the data files and is writable (portable
+// use); otherwise the per-user folder (UserProgramFolder: XDG/HOME on POSIX,
+// %APPDATA%\Tarnwick on Windows), created and seeded on first start from the
+// installed data files (<exe>/../share/tarnwick, the data beside the
+// executable, or the build's install folder).
 #pragma once
 
 #include <filesystem>

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "app/platform.h"
+
 namespace tw {
 
 std::string RunLogFileName(const LocalDateTime& t) {
@@ -24,7 +26,7 @@ RunLog::~RunLog() {
 bool RunLog::Open(const std::filesystem::path& folder, const LocalDateTime& now) {
     if (f_) std::fclose(f_);
     path_ = folder / RunLogFileName(now);
-    f_ = std::fopen(path_.c_str(), "wb");
+    f_ = OpenFile(path_, "wb");
     return f_ != nullptr;
 }
 

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/codec.h"
 #include "app/messages.h"
 #include "app/program_folder.h"
 #include "app/text_file.h"
@@ -26,7 +27,7 @@ std::vector<std::string> FindMissingRequiredFiles(const fs::path& folder) {
 std::string MissingFilesMessage(const fs::path& folder, const std::vector<std::string>& missing) {
     std::string text;
     const std::string base = ProgramFolderText(folder);
-    for (const auto& name : missing) text += base + PathToCp932(fs::path(name)) + "\r\n\r\n";
+    for (const auto& name : missing) text += base + Utf8ToCp932(name) + "\r\n\r\n";
     text += "\r\n" + msg::MissingFilesSentence();
     return text;
 }

@@ -15,7 +15,7 @@ namespace tw {
 namespace fs = std::filesystem;
 
 std::string ReadFileBytes(const fs::path& file) {
-    std::FILE* f = std::fopen(file.c_str(), "rb");
+    std::FILE* f = OpenFile(file, "rb");
     if (!f) throw Error(msg::CannotOpenFile(), file);
     std::string out;
     char buf[1 << 16];
@@ -43,7 +43,7 @@ std::vector<std::string> SplitLines(std::string_view text) {
 }
 
 LineReader::LineReader(const fs::path& file) : file_(file), buf_(1 << 16) {
-    f_ = std::fopen(file.c_str(), "rb");
+    f_ = OpenFile(file, "rb");
     if (!f_) throw Error(msg::CannotOpenFile(), file);
 }
 
@@ -105,11 +105,11 @@ OutputFile::OutputFile(fs::path target) : target_(std::move(target)), buf_(1 << 
     fs::path folder = target_.parent_path();
     if (folder.empty()) folder = ".";
     try {
-        temp_ = CreateUniqueFile(folder, "." + target_.filename().string());
+        temp_ = CreateUniqueFile(folder, "." + PathToUtf8(target_.filename()));
     } catch (const fs::filesystem_error&) {
         throw Error(msg::CannotWriteFile(), target_);
     }
-    f_ = std::fopen(temp_.c_str(), "wb");
+    f_ = OpenFile(temp_, "wb");
     if (!f_) {
         std::error_code ec;
         fs::remove(temp_, ec);
@@ -146,7 +146,7 @@ void OutputFile::Commit() {
     try {
         AtomicReplace(temp_, target_);
     } catch (const fs::filesystem_error&) {
-        throw Error(msg::CannotWriteFile(), target_);
+        throw Error(IsFileInUse(target_) ? msg::FileInUse() : msg::CannotWriteFile(), target_);
     }
     temp_.clear();
 }
@@ -174,7 +174,7 @@ TempFile::TempFile(const fs::path& folder, std::string_view prefix) {
     try {
         path_ = CreateUniqueFile(folder, prefix);
     } catch (const fs::filesystem_error&) {
-        throw Error(msg::CannotWriteFile(), folder / std::string(prefix));
+        throw Error(msg::CannotWriteFile(), folder / PathFromUtf8(prefix));
     }
 }
 
@@ -185,7 +185,7 @@ TempFile::~TempFile() {
 
 fs::path FindFileNoCase(const fs::path& folder, std::string_view name) {
     std::error_code ec;
-    const fs::path direct = folder / fs::path(std::string(name));
+    const fs::path direct = folder / PathFromUtf8(name);
     if (fs::exists(direct, ec)) return direct;
     // Compare the CP932 forms upper-cased the way the system upper-cases.
     const std::string want = UCase(Utf8ToCp932(name));

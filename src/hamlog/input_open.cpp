@@ -4,6 +4,7 @@
 #include "app/codec.h"
 #include "app/error.h"
 #include "app/messages.h"
+#include "app/platform.h"
 #include "app/text_file.h"
 #include "app/workspace.h"
 #include "hamlog/hamlog_csv.h"
@@ -28,8 +29,8 @@ bool FirstLine(const std::filesystem::path& file, std::string& line) {
 }  // namespace
 
 std::string HamlogInputTypeOf(const std::filesystem::path& file) {
-    const std::string name = LCase(file.filename().string());
-    const std::string ext = LCase(file.extension().string());
+    const std::string name = LCase(PathToUtf8(file.filename()));
+    const std::string ext = LCase(PathToUtf8(file.extension()));
     if (ext == ".hdb") return "hdb";
     if (ext == ".csv" || name == "loglist.txt") return "csv";
     return {};

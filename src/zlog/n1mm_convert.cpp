@@ -202,7 +202,7 @@ N1mmScan ScanN1mmAdif(const std::filesystem::path& file, const N1mmParseOptions&
 N1mmJob MakeN1mmJob(const Settings& s, const std::filesystem::path& input, const std::filesystem::path& base) {
     N1mmJob j;
     j.input = input;
-    const std::filesystem::path b = base.empty() ? input : std::filesystem::path(base.string() + ".x");
+    const std::filesystem::path b = base.empty() ? input : std::filesystem::path(base) += ".x";
     j.csvOut = DeriveOutputPath(b, "csv");
     j.allOut = DeriveOutputPath(b, "all");
     j.zloOut = DeriveOutputPath(b, "zlo");

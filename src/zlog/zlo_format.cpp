@@ -8,6 +8,7 @@
 #include "app/ansi.h"
 #include "app/error.h"
 #include "app/messages.h"
+#include "app/platform.h"
 #include "app/text_file.h"
 #include "zlog/zlog_freq.h"
 
@@ -167,7 +168,7 @@ ZloHeaderInfo ParseZloHeader(std::string_view headerBytes, std::uint64_t fileSiz
 ZloHeaderInfo ReadZloContestName(const std::filesystem::path& file) { return ZloFileReader(file).header(); }
 
 ZloFileReader::ZloFileReader(const std::filesystem::path& file) : file_(file) {
-    f_ = std::fopen(file.c_str(), "rb");
+    f_ = OpenFile(file, "rb");
     if (!f_) throw Error(msg::CannotOpenFile(), file);
     std::error_code ec;
     const std::uint64_t size = std::filesystem::file_size(file, ec);

@@ -14,7 +14,7 @@ namespace tw {
 namespace {
 
 std::string UpperExtension(const std::filesystem::path& file) {
-    return UCase(file.extension().string());
+    return UCase(PathToUtf8(file.extension()));
 }
 
 void SetZone(Workspace& ws, const std::string& zone) {
