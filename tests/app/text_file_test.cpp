@@ -73,7 +73,7 @@ TEST(TextFile, OutputAppearsOnlyWhenComplete) {
 }
 
 TEST(TextFile, UnwritableFolderFailsWithoutTouchingTheTarget) {
-    if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
+    if (!twtest::ReadOnlyFoldersEnforced()) GTEST_SKIP() << "folder permissions do not apply here";
     twtest::TempDir dir;
     twtest::WriteBytes(dir / "ro" / "out.csv", "keep");
     fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);

@@ -2,8 +2,6 @@
 // command line one by one (the cases are in cases.txt). Each is either refused
 // with a clear message and nothing written, or converted with every skipped
 // record reported; the input is never changed and no work file is left behind.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -118,7 +116,8 @@ class BadInput : public ::testing::TestWithParam<Case> {};
 
 TEST_P(BadInput, RefusedOrConvertedWithSkips) {
     const Case& c = GetParam();
-    if (c.name == "output-folder-read-only" && geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    if (c.name == "output-folder-read-only" && !twtest::ReadOnlyFoldersEnforced())
+        GTEST_SKIP() << "folder permissions do not apply here";
     twtest::TempDir tmp;
     const fs::path home = tmp / "home";
     const fs::path dir = tmp / "work";

@@ -1,5 +1,9 @@
 #include "support/test_support.h"
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -48,6 +52,14 @@ void CopyDataFiles(const fs::path& folder) {
     fs::create_directories(folder);
     for (const auto& e : fs::directory_iterator(TW_DATA_DIR))
         if (e.is_regular_file()) fs::copy_file(e.path(), folder / e.path().filename(), fs::copy_options::overwrite_existing);
+}
+
+bool ReadOnlyFoldersEnforced() {
+#ifdef _WIN32
+    return false;
+#else
+    return geteuid() != 0;
+#endif
 }
 
 CliResult RunCli(const std::vector<std::string>& args) {

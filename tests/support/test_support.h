@@ -37,6 +37,11 @@ std::filesystem::path DataPath(std::string_view relative);
 // Copies the shipped data files into `folder` (a program folder for a test).
 void CopyDataFiles(const std::filesystem::path& folder);
 
+// False where a folder without write permission still takes new files: for
+// root on POSIX, and on Windows, whose read-only attribute does not apply to
+// folders. Tests of read-only output folders skip there.
+bool ReadOnlyFoldersEnforced();
+
 // Runs cli::Run in-process; returns the exit code and collects the output.
 struct CliResult {
     int code;
