@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "app/codec.h"
+#include "app/messages.h"
 #include "cli.h"
 #include "refdata/jarl_download.h"
 
@@ -22,6 +23,8 @@ int RunJarlDownload(cli::Context& ctx) {
     const tw::JarlDownloadResult r = tw::DownloadLeagueLists(job);
     for (const auto& f : r.files)
         if (!f.ok) ctx.SayErr(std::string(f.list->downloadName) + ": " + f.reason + " (" + f.url + ")");
+    if (!r.reason.empty()) ctx.SayErr(r.reason);
+    if (!r.ok()) ctx.SayErr(tw::msg::JarlNothingSaved());
     ctx.Say(r.Label());
     return r.ok() ? cli::kExitOk : cli::kExitFailed;
 }

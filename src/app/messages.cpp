@@ -166,6 +166,19 @@ std::string JarlNotTheList(const std::string& header) {
 }
 const std::string& JarlBadAddress() { return sjis(u8"サーバーのアドレスは https:// で始めて下さい"); }
 std::string JarlTransferFailed(const std::string& detail) { return sjis(u8"受信に失敗しました (") + detail + ")"; }
+std::string JarlRedirectNotHttps(const std::string& address) {
+    return sjis(u8"サーバーが https ではないアドレスへ転送しようとしたため、受信を止めました (") + address + ")";
+}
+const std::string& JarlTooManyRedirects() { return sjis(u8"サーバーの転送が多すぎます (5 回まで)"); }
+std::string JarlIncomplete(unsigned long long received, long long expected) {
+    if (expected < 0)
+        return sjis(u8"受信データが途中で切れました (") + std::to_string(received) + sjis(u8" バイトまで)");
+    return sjis(u8"受信データが途中で切れました (") + std::to_string(expected) + sjis(u8" バイト中 ") +
+           std::to_string(received) + sjis(u8" バイト)");
+}
+const std::string& JarlNothingSaved() {
+    return sjis(u8"リストは 3 つとも正しく受信できたときだけ保存します。前のリストはそのままです");
+}
 std::string JarlListMissing(const std::string& fileName) {
     return fileName + sjis(u8" がありません。先にリストをダウンロードして下さい");
 }

@@ -105,6 +105,11 @@ std::string JarlTooLarge(long long maxBytes);
 std::string JarlNotTheList(const std::string& header);
 const std::string& JarlBadAddress();
 std::string JarlTransferFailed(const std::string& detail);
+std::string JarlRedirectNotHttps(const std::string& address);  // a redirect to an address that is not https
+const std::string& JarlTooManyRedirects();
+// The body ended early: `expected` is its Content-Length, -1 when it had none.
+std::string JarlIncomplete(unsigned long long received, long long expected);
+const std::string& JarlNothingSaved();  // no list was replaced
 // The build of JCC_JCG.mas.
 std::string JarlListMissing(const std::string& fileName);
 std::string JarlNoColumnHeader(const std::string& fileName, const std::string& header);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/test_support.h"
 
 using twtest::S;
@@ -90,11 +92,16 @@ TEST(Ansi, ValAndRounding) {
 }
 
 TEST(Ansi, ShortenPathLabel) {
-    const std::string p30 = "/home/user/log files/a.csv    ";  // 30 bytes with blanks
+    // Paths are split at the native separator; the cases are written with "/".
+    const auto native = [](std::string p) {
+        std::replace(p.begin(), p.end(), '/', twtest::kSep[0]);
+        return p;
+    };
+    const std::string p30 = native("/home/user/log files/a.csv    ");  // 30 bytes with blanks
     ASSERT_EQ(p30.size(), 30u);
     EXPECT_EQ(ShortenPathLabel(p30, 46), p30);
     // 60 bytes, file name with one blank: first 30 bytes + ".../log_2024.csv", blanks as "_".
-    const std::string p60 = "/home/user/my logs/2024/contest/archive/xx/y/log 2024.csv";
+    const std::string p60 = native("/home/user/my logs/2024/contest/archive/xx/y/log 2024.csv");
     std::string longPath = p60;
     while (longPath.size() < 60) longPath.insert(1, "z");
     ASSERT_EQ(longPath.size(), 60u);
@@ -102,16 +109,16 @@ TEST(Ansi, ShortenPathLabel) {
     std::string head = longPath.substr(0, 30);
     for (char& c : head)
         if (c == ' ') c = '_';
-    EXPECT_EQ(got, head + ".../log_2024.csv");
+    EXPECT_EQ(got, head + native(".../log_2024.csv"));
     EXPECT_EQ(got.size(), 46u);
     // A tail longer than the limit shows the tail alone.
-    const std::string longName = "/a/" + std::string(50, 'n') + ".csv";
-    EXPECT_EQ(ShortenPathLabel(longName, 46), ".../" + std::string(50, 'n') + ".csv");
+    const std::string longName = native("/a/" + std::string(50, 'n') + ".csv");
+    EXPECT_EQ(ShortenPathLabel(longName, 46), native(".../" + std::string(50, 'n') + ".csv"));
     // The head is cut at a character boundary, full-width blanks become "_".
-    const std::string jp = "/" + S(u8"ログ　データ") + std::string(40, 'x') + "/file.csv";
+    const std::string jp = native("/" + S(u8"ログ　データ") + std::string(40, 'x') + "/file.csv");
     const std::string label = ShortenPathLabel(jp, 20);
     EXPECT_LE(label.size(), 20u);
-    EXPECT_EQ(label, "/" + S(u8"ログ") + "_.../file.csv");
+    EXPECT_EQ(label, native("/" + S(u8"ログ") + "_.../file.csv"));
 }
 
 TEST(Ansi, CountFileLines) {

@@ -91,7 +91,7 @@ TEST(TextFile, OutputEqualToInputIsRefused) {
 TEST(TextFile, FindsDataFilesWithoutRegardToCase) {
     twtest::TempDir dir;
     twtest::WriteBytes(dir / "band_tbl.ini", "x");
-    EXPECT_EQ(FindFileNoCase(dir.path(), "Band_tbl.ini"), dir / "band_tbl.ini");
+    EXPECT_TRUE(fs::equivalent(FindFileNoCase(dir.path(), "Band_tbl.ini"), dir / "band_tbl.ini"));
     EXPECT_FALSE(FileExistsNoCase(dir.path(), "Mode_tbl.ini"));
 }
 

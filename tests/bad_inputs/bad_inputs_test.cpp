@@ -11,6 +11,7 @@
 
 #include "adif_in/adif_reader.h"
 #include "app/ansi.h"
+#include "app/platform.h"
 #include "app/text_file.h"
 #include "hamlog/hamlog_csv.h"
 #include "support/test_support.h"
@@ -165,24 +166,33 @@ TEST_P(BadInput, RefusedOrConvertedWithSkips) {
     for (auto& w : Words(args)) argv.push_back(w);
     const auto r = twtest::RunCli(argv);
 
-    if (!in.empty()) EXPECT_EQ(twtest::ReadBytes(in), inBytes) << "the input was changed";
-    if (!c.expect.empty()) EXPECT_NE(r.err.find(c.expect), std::string::npos) << r.err;
+    if (!in.empty()) {
+        EXPECT_EQ(twtest::ReadBytes(in), inBytes) << "the input was changed";
+    }
+    if (!c.expect.empty()) {
+        EXPECT_NE(r.err.find(c.expect), std::string::npos) << r.err;
+    }
     if (c.kind == "refused") {
         EXPECT_EQ(r.code, 1) << r.err;
-        if (!in.empty() && c.name != "missing-data-file")
-            EXPECT_TRUE(r.err.find(in.filename().string()) != std::string::npos ||
+        if (!in.empty() && c.name != "missing-data-file") {
+            EXPECT_TRUE(r.err.find(tw::PathToUtf8(in.filename())) != std::string::npos ||
                         r.err.find("out.adi") != std::string::npos)
                 << "message names no file: " << r.err;
+        }
         for (const auto& [o, bytes] : before) EXPECT_EQ(twtest::ReadBytes(o), bytes) << o << " was changed";
         EXPECT_EQ(Listing(dir), dirBefore) << "a file was left behind";
-        if (c.name != "missing-data-file") EXPECT_EQ(Listing(home), homeBefore) << "a file was left behind";
+        if (c.name != "missing-data-file") {
+            EXPECT_EQ(Listing(home), homeBefore) << "a file was left behind";
+        }
     } else {
         EXPECT_EQ(r.code, 0) << r.err;
         for (const auto& o : outputs) {
             EXPECT_NE(twtest::ReadBytes(o), kPrevious) << o << " was not written";
             ExpectValidOutput(o);
         }
-        if (c.kind == "skips") EXPECT_NE(r.err.find(" record "), std::string::npos) << "no skipped record reported";
+        if (c.kind == "skips") {
+            EXPECT_NE(r.err.find(" record "), std::string::npos) << "no skipped record reported";
+        }
         auto after = Listing(dir);
         for (const auto& o : outputs) after.erase(std::remove(after.begin(), after.end(), o.filename().string()), after.end());
         auto expected = dirBefore;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/platform.h"
 #include "app/run_log.h"
 #include "support/test_support.h"
 
@@ -13,7 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 void WriteEightFiles(const fs::path& dir) {
-    for (const char* name : RequiredFileNames()) twtest::WriteBytes(dir / name, "x\r\n");
+    for (const char* name : RequiredFileNames()) twtest::WriteBytes(dir / PathFromUtf8(name), "x\r\n");
 }
 
 class FixedClock final : public Clock {
@@ -28,7 +29,7 @@ TEST(Startup, EmptyFolderNamesEveryMissingFileInOrder) {
     const auto r = twtest::RunCli({"--home", dir.path().string(), "check"});
     EXPECT_EQ(r.code, 1);
     std::string want;
-    for (const char* name : RequiredFileNames()) want += dir.path().string() + "/" + name + "\r\n\r\n";
+    for (const char* name : RequiredFileNames()) want += dir.path().string() + twtest::kSep + name + "\r\n\r\n";
     want += "\r\n一旦、終了しますので、不足ファイルをコピー後に再度起動して下さい\n";
     EXPECT_EQ(r.err, want);
     EXPECT_FALSE(fs::exists(dir / "Tarnwick.ini"));  // nothing written
@@ -41,7 +42,7 @@ TEST(Startup, TwoMissingFilesMessage) {
     fs::remove(dir / "mode_tbl.ini");
     const auto missing = FindMissingRequiredFiles(dir.path());
     ASSERT_EQ(missing, (std::vector<std::string>{"dxcc_hl.dat", "mode_tbl.ini"}));
-    const std::string base = dir.path().string() + "/";
+    const std::string base = dir.path().string() + twtest::kSep;
     EXPECT_EQ(MissingFilesMessage(dir.path(), missing),
               base + "dxcc_hl.dat\r\n\r\n" + base + "mode_tbl.ini\r\n\r\n\r\n" +
                   S(u8"一旦、終了しますので、不足ファイルをコピー後に再度起動して下さい"));
@@ -64,7 +65,8 @@ TEST(Startup, FirstStartWritesSettingsAndTheRunLog) {
     EXPECT_EQ(ini, twtest::ReadBytes(twtest::FixturePath("app/new_Tarnwick.ini")));
     log.Line("Tarnwick.Show");
     EXPECT_EQ(log.path(), dir / "20240105_90807.txt");
-    const std::string want = "Tarnwick_log.txt\r\nstrPath : " + dir.path().string() + "/\r\nwin_dir : \r\n" +
+    const std::string want = "Tarnwick_log.txt\r\nstrPath : " + dir.path().string() + twtest::kSep + "\r\nwin_dir : " +
+                             tw::GetEnv("WINDIR").value_or("") + "\r\n" +
                              "ini_write_new:\r\n" + ini + "Tarnwick.Show\r\n";
     EXPECT_EQ(twtest::ReadBytes(log.path()), want);
 }

@@ -91,7 +91,8 @@ TEST(JarlCli, DownloadBuildAndCheck) {
     r = twtest::RunCli({"--home", home, "jarl-download", "--url", server.url("nojcg"), "--allow-loopback-http"});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "JCG_DL.txt: サーバーの応答が HTTP 404 でした (" + server.url("nojcg") +
-                         "/Japanese/A_Shiryo/A-2_jcc-jcg/jcg-list.txt)\n");
+                         "/Japanese/A_Shiryo/A-2_jcc-jcg/jcg-list.txt)\n"
+                         "リストは 3 つとも正しく受信できたときだけ保存します。前のリストはそのままです\n");
 
     r = twtest::RunCli({"--home", home, "jarl-download", "--url", server.url(), "--allow-loopback-http"});
     EXPECT_EQ(r.code, 0) << r.err;

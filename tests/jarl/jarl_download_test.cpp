@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "app/settings.h"
 #include "app/workspace.h"
 #include "jarl/local_server.h"
@@ -85,24 +83,38 @@ TEST(JarlDownload, RedirectsOnThisMachineAreFollowed) {
     EXPECT_EQ(twtest::ReadBytes(dir / "KU_DL.txt"), twtest::ReadBytes(kLists / "ku-list.txt"));
 }
 
-// Every failure keeps the list the user had, byte for byte, and leaves no temporary file.
+// Every failure keeps all three lists the user had, byte for byte, and
+// leaves no work file: the lists are saved together or not at all.
 TEST(JarlDownload, FailuresKeepThePreviousLists) {
     struct Case {
         std::string mode;
         std::uint64_t maxBytes;
         long totalMs;
+        long stallMs;
         std::vector<std::string> reasons;
+        std::string setReason;
     };
     const std::string tooLarge = "受信データが大きすぎます (上限 65536 バイト)";
     const std::string notList = "受信した内容はリストではありません (列見出し「";
+    const std::string timedOut = "サーバーの応答が時間内に終わりませんでした";
+    const std::string cut = "受信データが途中で切れました (";
     const Case cases[] = {
-        {"nojcg", 16u << 20, 10000, {"ok", "サーバーの応答が HTTP 404 でした", "ok"}},
-        {"slow", 16u << 20, 500, std::vector<std::string>(3, "サーバーの応答が時間内に終わりませんでした")},
-        {"big", 65536, 10000, std::vector<std::string>(3, tooLarge)},
-        {"bigstream", 65536, 10000, std::vector<std::string>(3, tooLarge)},
-        {"html", 16u << 20, 10000,
+        {"nojcg", 16u << 20, 10000, 30000, {"ok", "サーバーの応答が HTTP 404 でした", "ok"}, ""},
+        {"slow", 16u << 20, 500, 30000, std::vector<std::string>(3, timedOut), ""},
+        // Stalled halfway for 20 s: the stall limit ends it long before the total limit.
+        {"stall", 16u << 20, 120000, 1000, std::vector<std::string>(3, timedOut), ""},
+        {"big", 65536, 10000, 30000, std::vector<std::string>(3, tooLarge), ""},
+        {"bigstream", 65536, 10000, 30000, std::vector<std::string>(3, tooLarge), ""},
+        {"short", 16u << 20, 10000, 30000,
+         {cut + "1143 バイト中 571 バイト)", cut + "492 バイト中 246 バイト)", cut + "280 バイト中 140 バイト)"}, ""},
+        {"chunkcut", 16u << 20, 10000, 30000, {cut + "571 バイトまで)", cut + "246 バイトまで)", cut + "140 バイトまで)"}, ""},
+        {"html", 16u << 20, 10000, 30000,
          {notList + "市名(ﾛｰﾏ字)」がありません)", notList + "郡名(ﾛｰﾏ字)」がありません)",
-          notList + "区名(ﾛｰﾏ字)」がありません)"}},
+          notList + "区名(ﾛｰﾏ字)」がありません)"},
+         ""},
+        // Each list arrived, but the city list fails the build's check.
+        {"fewpref", 16u << 20, 10000, 30000, {"ok", "ok", "ok"},
+         "JCC_DL.txt の都道府県の行が 47 に足りません (17 行)。リストの形式が変わっています"},
     };
     for (const auto& c : cases) {
         twtest::TempDir dir;
@@ -110,20 +122,50 @@ TEST(JarlDownload, FailuresKeepThePreviousLists) {
         JarlDownloadJob job = Job(dir.path(), c.mode);
         job.http.maxBytes = c.maxBytes;
         job.http.totalTimeoutMs = c.totalMs;
+        job.http.stallTimeoutMs = c.stallMs;
         const JarlDownloadResult r = DownloadLeagueLists(job);
         EXPECT_FALSE(r.ok()) << c.mode;
         EXPECT_EQ(Cp932ToUtf8(r.Label()), "ダウンロード 失 敗");
         EXPECT_EQ(r.LabelColor(), 12);
         EXPECT_EQ(Reasons(r), c.reasons) << c.mode;
-        for (std::size_t i = 0; i < 3; ++i) {
-            const char* name = LeagueLists()[i].downloadName;
-            if (c.reasons[i] == "ok")
-                EXPECT_NE(twtest::ReadBytes(dir / name), std::string("old ") + name);
-            else
-                EXPECT_EQ(twtest::ReadBytes(dir / name), std::string("old ") + name) << c.mode;
-        }
+        EXPECT_EQ(Cp932ToUtf8(r.reason), c.setReason) << c.mode;
+        for (const auto& l : LeagueLists())
+            EXPECT_EQ(twtest::ReadBytes(dir / l.downloadName), std::string("old ") + l.downloadName) << c.mode;
         EXPECT_EQ(FileCount(dir.path()), 3u) << c.mode;
     }
+}
+
+TEST(JarlDownload, RedirectsOnlyToHttpsAndAtMostFive) {
+    twtest::TempDir dir;
+    WriteOldLists(dir.path());
+    EXPECT_TRUE(DownloadLeagueLists(Job(dir.path(), "hops/5")).ok());
+    EXPECT_EQ(twtest::ReadBytes(dir / "JCG_DL.txt"), twtest::ReadBytes(kLists / "jcg-list.txt"));
+
+    twtest::TempDir dir2;
+    WriteOldLists(dir2.path());
+    EXPECT_EQ(Reasons(DownloadLeagueLists(Job(dir2.path(), "hops/6"))),
+              std::vector<std::string>(3, "サーバーの転送が多すぎます (5 回まで)"));
+    const JarlDownloadResult r = DownloadLeagueLists(Job(dir2.path(), "redirect-http"));
+    ASSERT_EQ(r.files.size(), 3u);
+    for (const auto& f : r.files)
+        EXPECT_EQ(Cp932ToUtf8(f.reason), "サーバーが https ではないアドレスへ転送しようとしたため、受信を止めました (http://192.0.2.1" +
+                                             std::string(f.list->serverPath) + ")");
+    EXPECT_EQ(twtest::ReadBytes(dir2 / "KU_DL.txt"), "old KU_DL.txt");
+}
+
+// A list that cannot be replaced (here a folder in its place) stops the
+// save before any list is replaced.
+TEST(JarlDownload, AWriteFailureReplacesNoList) {
+    twtest::TempDir dir;
+    WriteOldLists(dir.path());
+    fs::remove(dir / "KU_DL.txt");
+    fs::create_directory(dir / "KU_DL.txt");
+    const JarlDownloadResult r = DownloadLeagueLists(Job(dir.path()));
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.reason.find("KU_DL.txt"), std::string::npos) << Cp932ToUtf8(r.reason);
+    EXPECT_EQ(twtest::ReadBytes(dir / "JCC_DL.txt"), "old JCC_DL.txt");
+    EXPECT_EQ(twtest::ReadBytes(dir / "JCG_DL.txt"), "old JCG_DL.txt");
+    EXPECT_EQ(FileCount(dir.path()), 3u);
 }
 
 TEST(JarlDownload, RefusedConnectionAndAddressesOtherThanHttps) {
@@ -177,12 +219,8 @@ TEST(JarlDownload, JobComesFromTheSettings) {
 // The test option opens plain http to this machine only; https keeps its
 // certificate check: a self-signed certificate on 127.0.0.1 is refused.
 TEST(JarlDownload, HttpsCertificateCheckStaysOnForLoopback) {
-    twtest::TempDir keys;
-    const std::string cert = (keys / "cert.pem").string(), key = (keys / "key.pem").string();
-    const std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout '" + key +
-                            "' -out '" + cert + "' >/dev/null 2>&1";
-    if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "openssl is not available";
-    twtest::LocalListServer tls(kRoot, "'" + cert + "' '" + key + "'");
+    twtest::LocalListServer tls(kRoot, twtest::LocalListServer::Kind::Https);
+    if (!tls.started()) GTEST_SKIP() << "openssl is not available";
 
     twtest::TempDir dir;
     WriteOldLists(dir.path());

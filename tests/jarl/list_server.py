@@ -11,6 +11,12 @@ Serves the files under ROOT. The first path segment may pick a behaviour:
   /html/...        a 200 answer with an HTML maintenance page
   /redirect/...    302 to the same path without "/redirect"
   /nojcg/...       404 for jcg-list.txt, the other files as usual
+  /short/...       the file's Content-Length, half the file, then the connection closes
+  /chunkcut/...    chunked, half the file in one chunk, then the connection closes
+  /stall/...       the file's Content-Length, half the file, 20 seconds of nothing, the rest
+  /fewpref/...     jcc-list.txt cut after its 30th line (too few prefectures), the other files as usual
+  /hops/N/...      N redirects in a row, then the file
+  /redirect-http/... 302 to the same path on http://192.0.2.1 (not this machine)
 Writes the port it listens on to PORTFILE and stops when its standard input closes.
 """
 import http.server
@@ -37,13 +43,44 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(body)
 
-    def serve_file(self, path):
+    def read_file(self, path):
         full = os.path.normpath(os.path.join(ROOT, path.lstrip("/")))
         if not full.startswith(os.path.normpath(ROOT)) or not os.path.isfile(full):
+            return None
+        with open(full, "rb") as f:
+            return f.read()
+
+    def serve_file(self, path):
+        body = self.read_file(path)
+        if body is None:
+            self.send_bytes(404, b"not found")
+        else:
+            self.send_bytes(200, body, [("Content-Type", "text/plain")])
+
+    def serve_cut(self, path, how):
+        body = self.read_file(path)
+        if body is None:
             self.send_bytes(404, b"not found")
             return
-        with open(full, "rb") as f:
-            self.send_bytes(200, f.read(), [("Content-Type", "text/plain")])
+        half = len(body) // 2
+        self.send_response(200)
+        if how == "chunkcut":
+            self.send_header("Transfer-Encoding", "chunked")
+        else:
+            self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        try:
+            if how == "chunkcut":
+                self.wfile.write(b"%x\r\n" % half + body[:half] + b"\r\n")
+            else:
+                self.wfile.write(body[:half])
+            self.wfile.flush()
+            if how == "stall":
+                time.sleep(20)
+                self.wfile.write(body[half:])
+        except (BrokenPipeError, ConnectionResetError):
+            pass
+        self.close_connection = True
 
     def do_GET(self):
         parts = self.path.split("/", 2)
@@ -70,6 +107,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif mode == "redirect":
             host = self.headers.get("Host")
             self.send_bytes(302, b"", [("Location", "http://%s%s" % (host, rest))])
+        elif mode in ("short", "chunkcut", "stall"):
+            self.serve_cut(rest, mode)
+        elif mode == "fewpref" and rest.endswith("jcc-list.txt"):
+            body = self.read_file(rest)
+            self.send_bytes(200, b"".join(body.splitlines(True)[:30]))
+        elif mode == "fewpref":
+            self.serve_file(rest)
+        elif mode == "hops":
+            n, _, tail = rest.lstrip("/").partition("/")
+            if int(n) > 0:
+                self.send_bytes(302, b"", [("Location", "/hops/%d/%s" % (int(n) - 1, tail))])
+            else:
+                self.serve_file("/" + tail)
+        elif mode == "redirect-http":
+            self.send_bytes(302, b"", [("Location", "http://192.0.2.1%s" % rest)])
         elif mode == "nojcg":
             if rest.endswith("jcg-list.txt"):
                 self.send_bytes(404, b"not found")

@@ -8,6 +8,7 @@
 #include <random>
 #include <sstream>
 
+#include "app/platform.h"
 #include "cli.h"
 
 namespace twtest {
@@ -21,6 +22,8 @@ TempDir::TempDir() {
         if (fs::create_directory(path_)) break;
     }
 }
+
+fs::path TempDir::operator/(std::string_view name) const { return path_ / tw::PathFromUtf8(name); }
 
 TempDir::~TempDir() {
     std::error_code ec;
@@ -45,8 +48,8 @@ void WriteBytes(const fs::path& file, std::string_view bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-fs::path FixturePath(std::string_view relative) { return fs::path(TW_FIXTURES_DIR) / std::string(relative); }
-fs::path DataPath(std::string_view relative) { return fs::path(TW_DATA_DIR) / std::string(relative); }
+fs::path FixturePath(std::string_view relative) { return tw::PathFromUtf8(TW_FIXTURES_DIR) / tw::PathFromUtf8(relative); }
+fs::path DataPath(std::string_view relative) { return tw::PathFromUtf8(TW_DATA_DIR) / tw::PathFromUtf8(relative); }
 
 void CopyDataFiles(const fs::path& folder) {
     fs::create_directories(folder);

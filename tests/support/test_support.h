@@ -18,11 +18,15 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(std::string_view name) const { return path_ / std::string(name); }
+    std::filesystem::path operator/(std::string_view name) const;  // `name` in UTF-8
 
 private:
     std::filesystem::path path_;
 };
+
+// The native path separator as text ("/" on POSIX, "\\" on Windows), for
+// expected texts that show paths.
+inline const std::string kSep(1, static_cast<char>(std::filesystem::path::preferred_separator));
 
 // CP932 bytes of a UTF-8 literal.
 inline std::string S(const char8_t* utf8) { return tw::sjis(utf8); }
