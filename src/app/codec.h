@@ -1,6 +1,8 @@
 // CP932 <-> UTF-8 at the edges of the program: the GUI, the terminal, literals
 // in the source, and input files that arrive as UTF-8. The core itself keeps
-// CP932 bytes and never round-trips a user's text through Unicode.
+// CP932 bytes and never round-trips a user's text through Unicode. The codec
+// has tables of its own (codec_cp932_tables.cpp), so every platform gives the
+// same bytes for the same text.
 #pragma once
 
 #include <cstddef>
@@ -10,11 +12,14 @@
 namespace tw {
 
 // CP932 bytes to UTF-8 for display. A byte sequence the code page cannot
-// decode shows as "・" (what Windows makes of it), so nothing disappears.
+// decode (0x80, 0xA0, 0xFD-0xFF, a lead byte without its trail) shows as
+// "・", so nothing disappears.
 std::string Cp932ToUtf8(std::string_view cp932);
 
 // UTF-8 to CP932. A character without a CP932 form becomes "?" and is counted
-// in *unmappable when given. Malformed UTF-8 bytes also become "?".
+// in *unmappable when given; so is each malformed UTF-8 sequence. Where CP932
+// has a character only in its JIS form (〜 − — ‖ ‾ ¢ £ ¥ ¬), that form is
+// written.
 std::string Utf8ToCp932(std::string_view utf8, std::size_t* unmappable = nullptr);
 
 // A UTF-8 literal of the source turned into CP932 once and kept:

@@ -171,8 +171,7 @@ std::string JarlRedirectNotHttps(const std::string& address) {
 }
 const std::string& JarlTooManyRedirects() { return sjis(u8"サーバーの転送が多すぎます (5 回まで)"); }
 std::string JarlIncomplete(unsigned long long received, long long expected) {
-    if (expected < 0)
-        return sjis(u8"受信データが途中で切れました (") + std::to_string(received) + sjis(u8" バイトまで)");
+    if (expected < 0) return sjis(u8"受信データが途中で切れました");
     return sjis(u8"受信データが途中で切れました (") + std::to_string(expected) + sjis(u8" バイト中 ") +
            std::to_string(received) + sjis(u8" バイト)");
 }

@@ -68,7 +68,9 @@ std::string Describe(DWORD err) {
         case ERROR_WINHTTP_CANNOT_CONNECT: what = "Could not connect to server"; break;
         case ERROR_WINHTTP_NAME_NOT_RESOLVED: what = "Could not resolve host name"; break;
         case ERROR_WINHTTP_CONNECTION_ERROR: what = "Connection was reset"; break;
-        case ERROR_WINHTTP_TIMEOUT: what = "Timeout was reached"; break;
+        case ERROR_WINHTTP_TIMEOUT:
+        case WSAETIMEDOUT: what = "Timeout was reached"; break;
+        case WSAECONNRESET: what = "Connection was reset"; break;
         case ERROR_WINHTTP_INVALID_URL: what = "URL using bad/illegal format"; break;
         case ERROR_WINHTTP_UNRECOGNIZED_SCHEME: what = "Unsupported protocol"; break;
         case ERROR_WINHTTP_INVALID_SERVER_RESPONSE: what = "Invalid server response"; break;
@@ -80,7 +82,7 @@ std::string Describe(DWORD err) {
 // Fills the result of a failed call, by where in the exchange it happened.
 void FailWith(HttpGetResult& r, DWORD err, bool inBody) {
     r.detail = Describe(err);
-    if (err == ERROR_WINHTTP_TIMEOUT) r.status = S::TimedOut;
+    if (err == ERROR_WINHTTP_TIMEOUT || err == WSAETIMEDOUT) r.status = S::TimedOut;
     else if (inBody) r.status = S::Incomplete;
     else if (err == ERROR_WINHTTP_CANNOT_CONNECT || err == ERROR_WINHTTP_NAME_NOT_RESOLVED) r.status = S::ConnectFailed;
     else if (err == ERROR_WINHTTP_INVALID_URL || err == ERROR_WINHTTP_UNRECOGNIZED_SCHEME) r.status = S::BadAddress;

@@ -5,8 +5,8 @@
 #include "app/ansi.h"
 #include "app/error.h"
 #include "app/messages.h"
-#include "app/text_file.h"
 #include "app/platform.h"
+#include "app/text_file.h"
 #include "app/workspace.h"
 #include "refdata/jarl_build.h"
 

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <share.h>
+#endif
+
 #include "app/error.h"
+#include "app/messages.h"
+#include "app/platform.h"
 #include "support/test_support.h"
 
 using namespace tw;
@@ -80,6 +86,40 @@ TEST(TextFile, UnwritableFolderFailsWithoutTouchingTheTarget) {
     EXPECT_THROW(WriteFileAtomic(dir / "ro" / "out.csv", "x"), Error);
     EXPECT_EQ(twtest::ReadBytes(dir / "ro" / "out.csv"), "keep");
 }
+
+// A Unicode name outside CP932 (鷗) in a folder with a blank is written and read back.
+TEST(TextFile, NamesOutsideTheCodePage) {
+    twtest::TempDir dir;
+    const fs::path file = dir / "ハムログ 鷗" / PathFromUtf8("出力_鷗.adi");
+    fs::create_directories(file.parent_path());
+    WriteFileAtomic(file, "x\r\n");
+    EXPECT_EQ(ReadFileBytes(file), "x\r\n");
+    EXPECT_EQ(tw::PathToUtf8(file.filename()), "出力_鷗.adi");
+    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
+}
+
+#ifdef _WIN32
+// Another program holding the output open (without sharing deletion) stops the
+// replace: the message says the file is in use, the old output stays, no work
+// file is left.
+TEST(TextFile, OutputHeldOpenByAnotherProgramIsNamedInUse) {
+    twtest::TempDir dir;
+    const fs::path target = dir / "out.adi";
+    twtest::WriteBytes(target, "previous");
+    std::FILE* holder = _wfsopen(target.c_str(), L"rb", _SH_DENYWR);
+    ASSERT_NE(holder, nullptr);
+    try {
+        WriteFileAtomic(target, "new");
+        ADD_FAILURE() << "the replace went through";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), msg::FileInUse());
+        EXPECT_EQ(e.file(), target);
+    }
+    std::fclose(holder);
+    EXPECT_EQ(twtest::ReadBytes(target), "previous");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+#endif
 
 TEST(TextFile, OutputEqualToInputIsRefused) {
     twtest::TempDir dir;

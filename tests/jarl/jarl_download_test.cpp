@@ -107,7 +107,7 @@ TEST(JarlDownload, FailuresKeepThePreviousLists) {
         {"bigstream", 65536, 10000, 30000, std::vector<std::string>(3, tooLarge), ""},
         {"short", 16u << 20, 10000, 30000,
          {cut + "1143 バイト中 571 バイト)", cut + "492 バイト中 246 バイト)", cut + "280 バイト中 140 バイト)"}, ""},
-        {"chunkcut", 16u << 20, 10000, 30000, {cut + "571 バイトまで)", cut + "246 バイトまで)", cut + "140 バイトまで)"}, ""},
+        {"chunkcut", 16u << 20, 10000, 30000, std::vector<std::string>(3, "受信データが途中で切れました"), ""},
         {"html", 16u << 20, 10000, 30000,
          {notList + "市名(ﾛｰﾏ字)」がありません)", notList + "郡名(ﾛｰﾏ字)」がありません)",
           notList + "区名(ﾛｰﾏ字)」がありません)"},

@@ -12,7 +12,7 @@ Serves the files under ROOT. The first path segment may pick a behaviour:
   /redirect/...    302 to the same path without "/redirect"
   /nojcg/...       404 for jcg-list.txt, the other files as usual
   /short/...       the file's Content-Length, half the file, then the connection closes
-  /chunkcut/...    chunked, half the file in one chunk, then the connection closes
+  /chunkcut/...    chunked, half the file in one chunk, then the connection is reset
   /stall/...       the file's Content-Length, half the file, 20 seconds of nothing, the rest
   /fewpref/...     jcc-list.txt cut after its 30th line (too few prefectures), the other files as usual
   /hops/N/...      N redirects in a row, then the file
@@ -21,6 +21,8 @@ Writes the port it listens on to PORTFILE and stops when its standard input clos
 """
 import http.server
 import os
+import socket
+import struct
 import sys
 import threading
 import time
@@ -72,6 +74,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         try:
             if how == "chunkcut":
                 self.wfile.write(b"%x\r\n" % half + body[:half] + b"\r\n")
+                self.wfile.flush()
+                # After a moment the connection is reset, as a failing server or proxy does.
+                time.sleep(0.3)
+                self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
             else:
                 self.wfile.write(body[:half])
             self.wfile.flush()

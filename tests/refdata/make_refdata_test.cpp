@@ -14,7 +14,15 @@ namespace fs = std::filesystem;
 using twtest::FixturePath;
 using twtest::TempDir;
 
+// The tool's exit code; its tables are in dir/out. A cross-built test program
+// (which cannot start python3) gets the host's results, made by
+// tests/refdata/host-wrapper with the same fixtures, from TW_MAKE_REFDATA_RESULTS.
 int RunScript(const TempDir& dir, const char* codesFixture) {
+    if (auto results = tw::GetEnv("TW_MAKE_REFDATA_RESULTS")) {
+        const fs::path r = tw::PathFromUtf8(*results) / (codesFixture ? FixturePath(codesFixture).filename() : "none");
+        if (fs::exists(r / "out")) fs::copy(r / "out", dir / "out", fs::copy_options::recursive);
+        return std::stoi(twtest::ReadBytes(r / "rc"));
+    }
     fs::create_directories(dir / "src");
     fs::copy_file(FixturePath("refdata/cty_small.dat"), dir / "src" / "cty.dat");
     fs::copy_file(FixturePath("refdata/cty_small.csv"), dir / "src" / "cty.csv");
