@@ -5,6 +5,8 @@
 #include <QPalette>
 #include <QVBoxLayout>
 
+#include "platform/font_families.h"
+
 namespace tw::gui {
 
 void SetFore(QWidget* w, const QColor& c) {
@@ -24,8 +26,7 @@ int TwipsToPxY(const QWidget* w, int twips) { return qRound(twips * w->logicalDp
 
 QFont JapaneseFont(int pointSize) {
     QFont f;
-    f.setFamilies({QStringLiteral("IPAGothic"), QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP"),
-                   QStringLiteral("MS Gothic"), QStringLiteral("Monospace")});
+    f.setFamilies(JapaneseFontFamilies());
     f.setPointSize(pointSize);
     return f;
 }

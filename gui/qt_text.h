@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <QDir>
 #include <QMainWindow>
 #include <QString>
 #include <QWidget>
@@ -25,7 +26,10 @@ inline QString U(const char8_t* s) { return QString::fromUtf8(reinterpret_cast<c
 // A QString as CP932 bytes for the core.
 inline std::string ToCp932(const QString& s) { return Utf8ToCp932(s.toStdString()); }
 
-inline std::filesystem::path PathFromQ(const QString& s) { return PathFromUtf8(s.toStdString()); }
+// Qt gives paths with "/"; the core splits and shows them at the platform's separator.
+inline std::filesystem::path PathFromQ(const QString& s) {
+    return PathFromUtf8(QDir::toNativeSeparators(s).toStdString());
+}
 inline QString PathToQ(const std::filesystem::path& p) { return QString::fromStdString(PathToUtf8(p)); }
 
 // The window colours.

@@ -62,7 +62,7 @@ struct Program {
         window = std::make_unique<tw::gui::MainWindow>(*ws, prompts, nullptr);
         return *window;
     }
-    std::filesystem::path File(std::string_view name) const { return dir / name; }
+    std::filesystem::path File(std::string_view name) const { return dir.path() / tw::PathFromUtf8(name); }
 
     template <class T>
     T* Find(const char* name) const {

@@ -101,7 +101,8 @@ void MainWindowTest::openCsvSetsHamlogState() {
     Program p;
     auto& w = p.Open();
     twtest::WriteBytes(p.File("log.csv"), kCsv3);
-    p.prompts.QueueFile(p.File("log.csv"));
+    // The name as Qt's file dialog gives it: "/" on every platform.
+    p.prompts.QueueFile(tw::gui::PathFromQ(QDir(tw::gui::PathToQ(p.dir.path())).filePath(QStringLiteral("log.csv"))));
     p.Menu("mnuOpen_csv")->trigger();
     QCOMPARE(p.prompts.dialogs.back().title, U(u8"Hamlog v5.00以降のﾌｧｲﾙ *.csv を開く"));
     QCOMPARE(p.prompts.dialogs.back().filter, U(u8"THW5 の csv　形式ﾌｧｲﾙ(*.csv);loglist.txt|*.csv;loglist.txt"));
@@ -121,7 +122,7 @@ void MainWindowTest::openCsvSetsHamlogState() {
     QCOMPARE(tw::gui::Fore(p.Label("lblConv")), tw::gui::kGreen);
     QVERIFY(p.Label("lblConv")->text().startsWith(U(u8"Hamlog v5.00以降で作成した 新ＣＳＶ 形式ﾌｧｲﾙから")));
     QCOMPARE(tw::gui::Fore(p.Label("lblInFile")), tw::gui::kBlue);
-    QVERIFY(p.Label("lblOutFile")->text().endsWith(QStringLiteral("log.adi")));
+    QVERIFY(p.Label("lblOutFile")->text().endsWith(QDir::separator() + QStringLiteral("log.adi")));
     QVERIFY(p.Check(3)->isEnabled() && p.Check(8)->isEnabled());
     QCOMPARE(p.Label("lblMsg")->text(), QString());
     Q_UNUSED(w);

@@ -5,7 +5,8 @@ file(COPY "${DATA}/" DESTINATION "${OUT}-home")
 file(COPY "${SAMPLE}" "${N1MM}" DESTINATION "${OUT}-home/sample")
 get_filename_component(_name "${SAMPLE}" NAME)
 get_filename_component(_n1mm "${N1MM}" NAME)
-execute_process(COMMAND "${EXE}" --home "${OUT}-home" --screenshot "${OUT}" --open "${OUT}-home/sample/${_name}"
+# RUN: the program, with the emulator before it and the Qt options after it in a cross build.
+execute_process(COMMAND ${RUN} --home "${OUT}-home" --screenshot "${OUT}" --open "${OUT}-home/sample/${_name}"
                         --n1mm "${OUT}-home/sample/${_n1mm}"
                 RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)

@@ -33,7 +33,7 @@ void StartAndZlogTest::missingFilesShowTheMessageAndWriteNothing() {
     const auto& box = prompts.messages[0];
     QCOMPARE(box.icon, tw::gui::Prompts::Icon::Critical);
     QCOMPARE(box.title, U(u8"　　必要なファイルがありません！　 Tarnwick.exe　5.29"));
-    const QString folder = tw::gui::Q(tw::PathToCp932(dir.path())) + QLatin1Char('/');
+    const QString folder = tw::gui::Q(tw::PathToCp932(dir.path())) + QDir::separator();
     QCOMPARE(box.text, folder + QStringLiteral("dxcc_hl.dat\r\n\r\n") + folder + QStringLiteral("mode_tbl.ini\r\n\r\n") +
                            U(u8"\r\n一旦、終了しますので、不足ファイルをコピー後に再度起動して下さい"));
     QVERIFY(!fs::exists(dir / "Tarnwick.ini"));
@@ -123,7 +123,7 @@ void StartAndZlogTest::allOpenAndConversionFromTheToolbar() {
     QVERIFY(st.ConvCount > 0);
     // No intermediate work file is left behind.
     for (const auto& e : fs::directory_iterator(p.dir.path()))
-        QVERIFY2(e.path().filename().string().find("zlog_1") == std::string::npos, e.path().c_str());
+        QVERIFY2(e.path().filename().string().find("zlog_1") == std::string::npos, qPrintable(tw::gui::PathToQ(e.path())));
 }
 
 QTEST_MAIN(StartAndZlogTest)

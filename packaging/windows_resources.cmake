@@ -1,0 +1,15 @@
+# Windows resources (icon and version block) for an executable of the project.
+#   tarnwick_windows_resources(<target> "<file description>")
+# Does nothing on other platforms.
+function(tarnwick_windows_resources target description)
+  if(NOT WIN32)
+    return()
+  endif()
+  set(TARNWICK_ICON ${PROJECT_SOURCE_DIR}/packaging/tarnwick.ico)
+  set(TARNWICK_DESCRIPTION "${description}")
+  set(TARNWICK_EXE ${target})
+  set(_rc ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/tarnwick.rc.in ${_rc} @ONLY)
+  target_sources(${target} PRIVATE ${_rc})
+  set_property(SOURCE ${_rc} APPEND PROPERTY OBJECT_DEPENDS ${TARNWICK_ICON})
+endfunction()
