@@ -249,7 +249,9 @@ TEST(ConversionGolden, FrequenciesThatNameABandAndModesAdifLacks) {
     // per mode; RTY goes through the mode table.
     for (const AdifLayout layout : {AdifLayout::H2l, AdifLayout::Eqsl}) {
         const Result r = Convert(twtest::FixturePath("adif_out/band_only.csv"), layout);
-        if (layout == AdifLayout::H2l) EXPECT_EQ(r.adif, Golden("band_only.h2l.adi"));
+        if (layout == AdifLayout::H2l) {
+            EXPECT_EQ(r.adif, Golden("band_only.h2l.adi"));
+        }
         const auto records = ReadByLengths(r.adif);
         ASSERT_EQ(records.size(), 11u);
         std::size_t withFreq = 0;

@@ -144,8 +144,12 @@ TEST_P(BadInput, RefusedOrConvertedWithSkips) {
         in = dir / "endless.csv";
         WriteBytes(in, std::string(17u << 20, '\0'));
     } else if (c.input == "@fifo") {
+#ifdef _WIN32
+        GTEST_SKIP() << "Windows has no FIFOs";
+#else
         in = dir / "in.adi";
         ASSERT_EQ(::mkfifo(in.c_str(), 0666), 0);
+#endif
     } else if (c.input == "@no-header-lists") {
         WriteListsWithoutHeaders(home);
     } else {
