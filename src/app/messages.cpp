@@ -8,9 +8,6 @@ namespace tw::msg {
 const std::string& CannotOpenFile() { return sjis(u8"ファイルを開けません"); }
 const std::string& CannotReadFile() { return sjis(u8"ファイルを読めません"); }
 const std::string& CannotWriteFile() { return sjis(u8"ファイルを書き込めません"); }
-const std::string& FileInUse() {
-    return sjis(u8"ファイルが他のプログラムで使用中のため書き込めません。そのプログラムで閉じてから、もう一度実行して下さい");
-}
 const std::string& OutputIsInput() { return sjis(u8"出力ファイルが入力ファイルと同じです"); }
 const std::string& FileMissing() { return sjis(u8"ﾌｧｲﾙがありません"); }
 const std::string& FileEmpty() { return sjis(u8"ファイルが空です"); }
@@ -22,7 +19,7 @@ std::string CannotWriteFileBecause(FileFault why) {
         case FileFault::Denied: reason = u8"書き込む権限がありません"; break;
         case FileFault::IsFolder: reason = u8"フォルダーです"; break;
         case FileFault::NameTooLong: reason = u8"名前またはパスが長すぎます"; break;
-        case FileFault::InUse: reason = u8"ほかのプログラムが使用中です"; break;
+        case FileFault::InUse: reason = u8"ほかのプログラムが使用中です。そのプログラムで閉じてから、もう一度実行して下さい"; break;
         case FileFault::NotRegular: reason = u8"通常のファイルではありません"; break;
         case FileFault::TooLarge: reason = u8"ファイルが大きすぎます"; break;
         case FileFault::Other: break;

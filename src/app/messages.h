@@ -13,7 +13,6 @@ namespace tw::msg {
 const std::string& CannotOpenFile();    // "ファイルを開けません"
 const std::string& CannotReadFile();    // "ファイルを読めません"
 const std::string& CannotWriteFile();   // "ファイルを書き込めません"
-const std::string& FileInUse();         // held open by another program
 const std::string& OutputIsInput();     // output path equals the input path
 const std::string& FileMissing();       // "ﾌｧｲﾙがありません"
 const std::string& FileEmpty();         // "ファイルが空です"

@@ -189,7 +189,11 @@ std::error_code LastErrno(int fallback = EIO) {
 }
 
 Error WriteError(const std::error_code& ec, const fs::path& shown) {
-    return Error(msg::CannotWriteFileBecause(FaultOf(ec)), shown);
+    FileFault why = FaultOf(ec);
+    // Windows refuses to replace a file another program holds open with
+    // "access denied": say that it is in use, which the user can mend.
+    if (why == FileFault::Denied && IsFileInUse(shown)) why = FileFault::InUse;
+    return Error(msg::CannotWriteFileBecause(why), shown);
 }
 
 // The file a replace of `target` writes: a symbolic link is followed to the

@@ -135,7 +135,7 @@ TEST(TextFile, OutputHeldOpenByAnotherProgramIsNamedInUse) {
         WriteFileAtomic(target, "new");
         ADD_FAILURE() << "the replace went through";
     } catch (const Error& e) {
-        EXPECT_EQ(e.message(), msg::FileInUse());
+        EXPECT_EQ(e.message(), msg::CannotWriteFileBecause(FileFault::InUse));
         EXPECT_EQ(e.file(), target);
     }
     std::fclose(holder);
