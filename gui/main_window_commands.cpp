@@ -90,9 +90,9 @@ auto MainWindow::RunOpen(const QString& title, const QString& filter, Open open)
     const Settings previousSettings = ws_.settings;
     try {
         return open(*file);
-    } catch (const Error& e) {
+    } catch (const std::exception& e) {
         ws_.settings = previousSettings;
-        OpenFailed(previous, LabelText(e.Describe()));
+        OpenFailed(previous, LabelText(FailureText(e, *file)));
         return std::nullopt;
     }
 }
@@ -315,8 +315,8 @@ void MainWindow::CheckLeagueListsAtStart() {
     try {
         const JarlCheckResult r = CheckLeagueLists(ws_.folder());
         if (r.changed()) prompts_.Message(this, Prompts::Icon::Information, LabelText(r.title), LabelText(r.text));
-    } catch (const Error& e) {
-        SetConvMessage(LabelText(e.Describe()), kRed);
+    } catch (const std::exception& e) {
+        SetConvMessage(LabelText(FailureText(e)), kRed);
     }
 }
 
