@@ -124,13 +124,6 @@ std::string WithoutPowerLetters(std::string_view s) {
     return out;
 }
 
-// One of the columns with a byte width in HAMLOG's database.
-void FitWidth(std::string& value, const char* column, int width, std::int64_t record, ConvReport& report) {
-    if (AnsiLenB(value) <= width) return;
-    value = LeftBytesWhole(value, static_cast<std::size_t>(width));
-    report.Warn(record, msg::L2hFieldCut(column, width));
-}
-
 // The date column of a row written by this conversion: the text between the
 // third and the fourth double quote (values never hold a double quote).
 std::string_view DateColumn(std::string_view row) {
@@ -309,17 +302,7 @@ ConvCounts ConvertAdifToHamlogCsv(const L2hJob& job, const ConversionTables& tab
         row.Rmks1 = remarks.Rmks1;
         row.Rmks2 = Trim(remarks.Rmks2);
 
-        FitWidth(row.HisRST, "HisRST", 3, rec, report);
-        FitWidth(row.MyRST, "MyRST", 3, rec, report);
-        FitWidth(row.Freq, "Freq", 7, rec, report);
-        FitWidth(row.Mode, "Mode", 4, rec, report);
-        FitWidth(row.GL, "GL", 6, rec, report);
-        FitWidth(row.Name, "Name", 12, rec, report);
-        FitWidth(row.QTH, "QTH", 28, rec, report);
-        FitWidth(row.Rmks1, "Rmks1", 54, rec, report);
-        FitWidth(row.Rmks2, "Rmks2", 54, rec, report);
-
-        if (AppendHamlogCsvRow(rows.row(), row) > 0) report.Warn(rec, msg::L2hQuoteReplaced());
+        AppendImportedHamlogCsvRow(rows.row(), row, rec, report);
         rows.Take();  // rows without a date do not reach the output
         progress.setValue(counts.input);
     }

@@ -370,21 +370,8 @@ N1mmResult ConvertN1mmAdif(const N1mmJob& job, const RefTables& ref, Progress& p
         rec.MyRST = a.RST_RCVD;
         rec.Mode = a.MODE;
         rec.GL = a.GRIDSQUARE;
-        // The byte widths of HAMLOG's columns, as the L->H rows keep them.
-        struct Width {
-            std::string* value;
-            const char* column;
-            int width;
-        } widths[] = {{&rec.HisRST, "HisRST", 3}, {&rec.MyRST, "MyRST", 3}, {&rec.Freq, "Freq", 7},
-                      {&rec.Mode, "Mode", 4},     {&rec.GL, "GL", 6},        {&rec.Name, "Name", 12},
-                      {&rec.QTH, "QTH", 28},      {&rec.Rmks1, "Rmks1", 54}, {&rec.Rmks2, "Rmks2", 54}};
-        for (const Width& w : widths) {
-            if (AnsiLenB(*w.value) <= w.width) continue;
-            *w.value = LeftBytesWhole(*w.value, static_cast<std::size_t>(w.width));
-            report.Warn(recNo, msg::L2hFieldCut(w.column, w.width));
-        }
         csvRow.clear();
-        if (AppendHamlogCsvRow(csvRow, rec) > 0) report.Warn(recNo, msg::L2hQuoteReplaced());
+        AppendImportedHamlogCsvRow(csvRow, rec, recNo, report);
         csv.Write(csvRow);
 
         // ---- ALL line
