@@ -112,18 +112,6 @@ bool LooksLikeCode(std::string_view s) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// Removes the power letters of a contest exchange (upper case, anywhere).
-std::string WithoutPowerLetters(std::string_view s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size();) {
-        const std::size_t n = CharBytesAt(s, i);
-        const char c = s[i];
-        if (!(n == 1 && (c == 'H' || c == 'M' || c == 'L' || c == 'P'))) out.append(s.substr(i, n));
-        i += n;
-    }
-    return out;
-}
-
 // The date column of a row written by this conversion: the text between the
 // third and the fourth double quote (values never hold a double quote).
 std::string_view DateColumn(std::string_view row) {
@@ -285,6 +273,17 @@ bool MapL2hRow(const L2hJob& job, int timeMode, const AdifQso& q, const L2hTable
 }
 
 }  // namespace
+
+std::string WithoutPowerLetters(std::string_view s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t n = CharBytesAt(s, i);
+        const char c = s[i];
+        if (!(n == 1 && (c == 'H' || c == 'M' || c == 'L' || c == 'P'))) out.append(s.substr(i, n));
+        i += n;
+    }
+    return out;
+}
 
 ConvCounts ConvertAdifToHamlogCsv(const L2hJob& job, const ConversionTables& tables, const RefTables& ref,
                                   const MasterTable& l2hCty, Progress& progress, ConvReport& report) {

@@ -1,5 +1,6 @@
 #include "zlog/n1mm_convert.h"
 
+#include "adif_in/l2h_convert.h"
 #include "adif_out/date_time.h"
 #include "adif_out/field_mapping.h"
 #include "app/ansi.h"
@@ -76,11 +77,6 @@ void ForEachExtraTag(std::string_view text, F&& f) {
 void AssignWithoutPrefix(std::string& out, const std::string& v, std::string_view prefix) {
     if (v.rfind(prefix, 0) == 0) out.assign(v, prefix.size());
     else out.assign(v);
-}
-
-std::string RemovePowerLetters(std::string v) {
-    for (const char* p : {"H", "M", "L", "P"}) v = Replace(v, p, "");
-    return v;
 }
 
 // A byte value for the zlo record: digits only, at most 255.
@@ -181,7 +177,7 @@ void ParseN1mmRecord(std::string_view text, const N1mmParseOptions& o, N1mmQso& 
     a.JCC.clear();
     AssignWithoutPrefix(q.cqz, a.CQZ, "CQZ:");
     AssignWithoutPrefix(q.ituz, a.ITUZ, "ITUZ:");
-    if (o.deletePowerLetters) q.exchange1 = RemovePowerLetters(a.APP_N1MM_EXCHANGE1);
+    if (o.deletePowerLetters) q.exchange1 = WithoutPowerLetters(a.APP_N1MM_EXCHANGE1);
     else q.exchange1.assign(a.APP_N1MM_EXCHANGE1);
     q.code.clear();
     ForEachExtraTag(text, [&](ExtraTag tag, std::string_view value) {
