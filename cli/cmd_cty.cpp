@@ -3,7 +3,7 @@
 #include "app/messages.h"
 #include "app/platform.h"
 #include "cli.h"
-#include "refdata/cty_import.h"
+#include "commands/tools.h"
 
 namespace {
 
@@ -11,9 +11,7 @@ int RunCty(cli::Context& ctx) {
     const auto items = ctx.args.Positionals();
     if (items.size() > 1) throw cli::UsageError{tw::msg::UsageCtyAtMostOne()};
     const std::filesystem::path input = items.empty() ? ctx.ws.File("cty.dat") : tw::PathFromUtf8(items[0]);
-    const std::filesystem::path output = ctx.ws.File("dxcc_hl.dat");
-    const tw::CtyImportResult r = tw::ImportCtyDat(input, output);
-    ctx.ws.ref.reset();  // the next lookup builds from the new file
+    const tw::CtyImportResult r = tw::ImportCty(ctx.ws, input);
     ctx.Say(tw::msg::CtyImported(r.entities));
     ctx.Say(tw::msg::Finished());
     return cli::kExitOk;

@@ -16,6 +16,7 @@
 #include "app/messages.h"
 #include "app/text_file.h"
 #include "app/version.h"
+#include "commands/failure.h"
 #include "commands/conversion.h"
 #include "adif_to_zlog_window.h"
 #include "csv_editor.h"
@@ -591,8 +592,8 @@ void MainWindow::FormLoad() {
     // The band and mode tables, in memory and in their grids.
     try {
         LoadConversionTables(ws_);
-    } catch (const Error& e) {
-        SetConvMessage(Q(e.Describe()), kRed);
+    } catch (const std::exception& e) {
+        SetConvMessage(Q(FailureText(e)), kRed);
     }
     std::vector<std::vector<std::string>> rows;
     if (ws_.tables)
@@ -861,8 +862,8 @@ bool MainWindow::ShowFileInViewer(const fs::path& file) {
     }
     try {
         viewer_->Load(file);  // a display command always shows the file asked for
-    } catch (const Error& e) {
-        SetConvMessage(Q(e.Describe()), kRed);
+    } catch (const std::exception& e) {
+        SetConvMessage(Q(FailureText(e)), kRed);
         return false;
     }
     viewer_->show();
@@ -907,8 +908,8 @@ CsvEditor* MainWindow::OpenEditor(const fs::path& file) {
     }
     try {
         editor_->Load(file);
-    } catch (const Error& e) {
-        prompts_.Message(this, Prompts::Icon::Critical, PathToQ(file), Q(e.Describe()));
+    } catch (const std::exception& e) {
+        prompts_.Message(this, Prompts::Icon::Critical, PathToQ(file), Q(FailureText(e, file)));
         editor_->close();
         return nullptr;
     }
@@ -956,8 +957,8 @@ void MainWindow::ExitProgram() {
         }
         SaveBandTable(ws_.File("Band_tbl.ini"), band);
         SaveModeTable(ws_.File("Mode_tbl.ini"), mode);
-    } catch (const Error& e) {
-        prompts_.Message(this, Prompts::Icon::Critical, windowTitle(), Q(e.Describe()));
+    } catch (const std::exception& e) {
+        prompts_.Message(this, Prompts::Icon::Critical, windowTitle(), Q(FailureText(e)));
     }
     exited_ = true;
     if (viewer_) viewer_->close();

@@ -8,6 +8,7 @@
 #include "app/messages.h"
 #include "commands/conversion.h"
 #include "commands/failure.h"
+#include "commands/tools.h"
 #include "gui_progress.h"
 #include "hamlog/input_open.h"
 #include "main_window.h"
@@ -15,7 +16,6 @@
 #include "prompts.h"
 #include "qt_text.h"
 #include "report_window.h"
-#include "refdata/cty_import.h"
 #include "refdata/jarl_download.h"
 #include "refdata/ref_tables.h"
 #include "refdata/jarl_build.h"
@@ -90,9 +90,9 @@ auto MainWindow::RunOpen(const QString& title, const QString& filter, Open open)
     const Settings previousSettings = ws_.settings;
     try {
         return open(*file);
-    } catch (const Error& e) {
+    } catch (const std::exception& e) {
         ws_.settings = previousSettings;
-        OpenFailed(previous, LabelText(e.Describe()));
+        OpenFailed(previous, LabelText(FailureText(e, *file)));
         return std::nullopt;
     }
 }
@@ -260,7 +260,8 @@ void MainWindow::BuildDxccHlDat() {
     const auto file = prompts_.OpenFile(this, U(u8"cty.dat を開く"), U(u8"cty.dat|cty.dat;*.dat"));
     if (!file) return;
     RunTool([this, &file] {
-        const CtyImportResult r = ImportCtyDat(*file, ws_.File("dxcc_hl.dat"));
+        const CtyImportResult r = ImportCty(ws_, *file);
+        tablesBuilt_ = false;  // the next conversion builds them from the new file
         SetConvMessage(LabelText(msg::CtyImported(r.entities)), kGreen);
     });
 }
@@ -315,8 +316,8 @@ void MainWindow::CheckLeagueListsAtStart() {
     try {
         const JarlCheckResult r = CheckLeagueLists(ws_.folder());
         if (r.changed()) prompts_.Message(this, Prompts::Icon::Information, LabelText(r.title), LabelText(r.text));
-    } catch (const Error& e) {
-        SetConvMessage(LabelText(e.Describe()), kRed);
+    } catch (const std::exception& e) {
+        SetConvMessage(LabelText(FailureText(e)), kRed);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "app/error.h"
 #include "app/messages.h"
 #include "app/text_file.h"
+#include "commands/failure.h"
 #include "prompts.h"
 #include "qt_text.h"
 #include "window_places.h"
@@ -164,8 +165,8 @@ bool ReportWindow::SaveText() {
         } else {
             WriteFileAtomic(*file, ToCp932(text));
         }
-    } catch (const Error& e) {
-        prompts_.Message(this, Prompts::Icon::Critical, windowTitle(), Q(e.Describe()));
+    } catch (const std::exception& e) {
+        prompts_.Message(this, Prompts::Icon::Critical, windowTitle(), Q(FailureText(e)));
         return false;
     }
     return true;

@@ -112,25 +112,6 @@ bool LooksLikeCode(std::string_view s) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// Removes the power letters of a contest exchange (upper case, anywhere).
-std::string WithoutPowerLetters(std::string_view s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size();) {
-        const std::size_t n = CharBytesAt(s, i);
-        const char c = s[i];
-        if (!(n == 1 && (c == 'H' || c == 'M' || c == 'L' || c == 'P'))) out.append(s.substr(i, n));
-        i += n;
-    }
-    return out;
-}
-
-// One of the columns with a byte width in HAMLOG's database.
-void FitWidth(std::string& value, const char* column, int width, std::int64_t record, ConvReport& report) {
-    if (AnsiLenB(value) <= width) return;
-    value = LeftBytesWhole(value, static_cast<std::size_t>(width));
-    report.Warn(record, msg::L2hFieldCut(column, width));
-}
-
 // The date column of a row written by this conversion: the text between the
 // third and the fourth double quote (values never hold a double quote).
 std::string_view DateColumn(std::string_view row) {
@@ -191,7 +172,118 @@ private:
     std::vector<std::int64_t> dropped_;
 };
 
+// The tables a record's row is made with.
+struct L2hTables {
+    const AdifTableIndex& index;
+    const RefTables& ref;
+    const MasterTable& l2hCty;
+    CallsignCache& calls;
+};
+
+// Map: the HAMLOG row of record `rec` (before the column widths are
+// applied). False when the record is skipped (reported).
+bool MapL2hRow(const L2hJob& job, int timeMode, const AdifQso& q, const L2hTables& t, std::int64_t rec,
+               ConvReport& report, HamlogRecord& row) {
+    const AdifTableIndex& index = t.index;
+    const RefTables& ref = t.ref;
+    const MasterTable& l2hCty = t.l2hCty;
+    CallsignCache& calls = t.calls;
+    const L2hRemarks remarks = ComposeL2hRemarks(q, job.remarks);
+
+    row.Clear();
+    row.Call.assign(TrimView(q.CALL));
+    const std::string_view dxcc = TrimView(q.DXCC);
+    // A DXCC number other than Japan's makes the station foreign, whatever its call looks like.
+    const bool foreignByDxcc = !dxcc.empty() && dxcc != "339";
+    const bool ja = !foreignByDxcc && CheckJaStation(BaseCallsign(row.Call));
+
+    // The code the record was logged with: JCC (or the contest exchange)
+    // without its power letter, else JCG; only a text shaped like a code.
+    std::string code;
+    std::string logged;
+    if (const std::string_view jcc = TrimView(q.JCC); !jcc.empty()) logged = WithoutPowerLetters(jcc);
+    else if (const std::string_view jcg = TrimView(q.JCG); !jcg.empty()) logged.assign(jcg);
+    if (!logged.empty()) {
+        if (LooksLikeCode(logged)) code = logged;
+        else if (ja) report.Warn(rec, msg::L2hCodeNotACode(logged));
+    }
+
+    std::string qth;
+    if (!ja) {
+        const CodeName cn = foreignByDxcc ? LookupL2hCty(l2hCty, dxcc)
+                                          : LookupDxccMaster(ref, calls.Get(ref, row.Call).dxPrefix);
+        code = cn.code;
+        qth = cn.name;
+    } else if (!code.empty()) {
+        const CodeName cn = LookupJccJcg(ref, code);
+        if (cn.code.empty()) {
+            // Not in the league list (which may be incomplete): keep the logged code.
+            report.Warn(rec, msg::L2hCodeNotListed(code));
+        } else {
+            code = cn.code;
+            qth = cn.name;
+        }
+    } else {
+        code = "500A";  // Japan
+        qth = "Japan";
+    }
+
+    // Date, time and dx_flag by the time option.
+    const bool jst = timeMode == 1 || (timeMode == 3 && ja);
+    if (jst) {
+        const auto shifted = ShiftUtcToJstText(q.qso_date_slash, q.time_colon);
+        if (!shifted) {  // AdifQsoProblem has checked the moment; kept for safety
+            report.Skip(rec, msg::AdifBadDate(q.QSO_DATE));
+            return false;
+        }
+        const std::string& st = shifted->stamp;  // yyyy/mm/dd hh:mm
+        row.Date = st.substr(2, 8);
+        row.Time = st.substr(11, 5) + "J";
+    } else if (IsAsciiText(q.qso_date_slash) && IsAsciiText(q.time_colon)) {
+        row.Date.assign(q.qso_date_slash, std::min<std::size_t>(2, q.qso_date_slash.size()));
+        row.Time.assign(q.time_colon, 0, 5).push_back('U');
+    } else {
+        row.Date = Mid(q.qso_date_slash, 3);
+        row.Time = Left(q.time_colon, 5) + "U";
+    }
+    row.dx_flag = jst && ja ? "0" : "8";
+
+    row.HisRST = q.RST_SENT;
+    row.MyRST = q.RST_RCVD;
+    row.Freq = q.FREQ;
+    row.Mode = index.modes().MapForCsv(q.MODE);  // the reader's walk, again while over 3 bytes
+    row.Code = code;
+    row.GL = q.GRIDSQUARE;
+
+    // QSL: route, sent mark, received mark; a manager makes the route "M".
+    std::string route = q.qsl_route;
+    if (!q.QSL_VIA.empty() && route == "J") route = "M";
+    for (const std::string* m : {static_cast<const std::string*>(&route), &q.qsl_sent_mark, &q.qsl_rcvd_mark}) {
+        if (m->empty() || *m == " ") row.QSL.push_back(' ');
+        else row.QSL.append(*m);
+    }
+
+    row.Name = q.NAME;
+    if (!q.QTH.empty()) qth = q.QTH;
+    if (!job.check16) qth.clear();
+    row.QTH = qth;
+    row.Rmks1 = remarks.Rmks1;
+    row.Rmks2 = Trim(remarks.Rmks2);
+    return true;
+}
+
 }  // namespace
+
+std::string WithoutPowerLetters(std::string_view s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t n = CharBytesAt(s, i);
+        const char c = s[i];
+        if (!(n == 1 && (c == 'H' || c == 'M' || c == 'L' || c == 'P'))) out.append(s.substr(i, n));
+        i += n;
+    }
+    return out;
+}
 
 ConvCounts ConvertAdifToHamlogCsv(const L2hJob& job, const ConversionTables& tables, const RefTables& ref,
                                   const MasterTable& l2hCty, Progress& progress, ConvReport& report) {
@@ -211,9 +303,8 @@ ConvCounts ConvertAdifToHamlogCsv(const L2hJob& job, const ConversionTables& tab
     std::string text;
     AdifQso q;
     HamlogRecord row;
-    const std::string kJapanCode = "500A";
-    const std::string kJapanName = "Japan";
     CallsignCache calls;  // logs repeat calls often
+    const L2hTables tablesOfRow{index, ref, l2hCty, calls};
     while (reader.Next(text)) {
         const std::int64_t rec = reader.recordNumber();
         ++counts.input;
@@ -226,100 +317,12 @@ ConvCounts ConvertAdifToHamlogCsv(const L2hJob& job, const ConversionTables& tab
             progress.setValue(counts.input);
             continue;
         }
-        const L2hRemarks remarks = ComposeL2hRemarks(q, job.remarks);
-
-        row.Clear();
-        row.Call.assign(TrimView(q.CALL));
-        const std::string_view dxcc = TrimView(q.DXCC);
-        // A DXCC number other than Japan's makes the station foreign, whatever its call looks like.
-        const bool foreignByDxcc = !dxcc.empty() && dxcc != "339";
-        const bool ja = !foreignByDxcc && CheckJaStation(BaseCallsign(row.Call));
-
-        // The code the record was logged with: JCC (or the contest exchange)
-        // without its power letter, else JCG; only a text shaped like a code.
-        std::string code;
-        std::string logged;
-        if (const std::string_view jcc = TrimView(q.JCC); !jcc.empty()) logged = WithoutPowerLetters(jcc);
-        else if (const std::string_view jcg = TrimView(q.JCG); !jcg.empty()) logged.assign(jcg);
-        if (!logged.empty()) {
-            if (LooksLikeCode(logged)) code = logged;
-            else if (ja) report.Warn(rec, msg::L2hCodeNotACode(logged));
+        if (!MapL2hRow(job, timeMode, q, tablesOfRow, rec, report, row)) {
+            progress.setValue(counts.input);
+            continue;
         }
 
-        std::string qth;
-        if (!ja) {
-            const CodeName cn = foreignByDxcc ? LookupL2hCty(l2hCty, dxcc)
-                                              : LookupDxccMaster(ref, calls.Get(ref, row.Call).dxPrefix);
-            code = cn.code;
-            qth = cn.name;
-        } else if (!code.empty()) {
-            const CodeName cn = LookupJccJcg(ref, code);
-            if (cn.code.empty()) {
-                // Not in the league list (which may be incomplete): keep the logged code.
-                report.Warn(rec, msg::L2hCodeNotListed(code));
-            } else {
-                code = cn.code;
-                qth = cn.name;
-            }
-        } else {
-            code = kJapanCode;
-            qth = kJapanName;
-        }
-
-        // Date, time and dx_flag by the time option.
-        const bool jst = timeMode == 1 || (timeMode == 3 && ja);
-        if (jst) {
-            const auto shifted = ShiftUtcToJstText(q.qso_date_slash, q.time_colon);
-            if (!shifted) {  // AdifQsoProblem has checked the moment; kept for safety
-                report.Skip(rec, msg::AdifBadDate(q.QSO_DATE));
-                progress.setValue(counts.input);
-                continue;
-            }
-            const std::string& st = shifted->stamp;  // yyyy/mm/dd hh:mm
-            row.Date = st.substr(2, 8);
-            row.Time = st.substr(11, 5) + "J";
-        } else if (IsAsciiText(q.qso_date_slash) && IsAsciiText(q.time_colon)) {
-            row.Date.assign(q.qso_date_slash, std::min<std::size_t>(2, q.qso_date_slash.size()));
-            row.Time.assign(q.time_colon, 0, 5).push_back('U');
-        } else {
-            row.Date = Mid(q.qso_date_slash, 3);
-            row.Time = Left(q.time_colon, 5) + "U";
-        }
-        row.dx_flag = jst && ja ? "0" : "8";
-
-        row.HisRST = q.RST_SENT;
-        row.MyRST = q.RST_RCVD;
-        row.Freq = q.FREQ;
-        row.Mode = index.modes().MapForCsv(q.MODE);  // the reader's walk, again while over 3 bytes
-        row.Code = code;
-        row.GL = q.GRIDSQUARE;
-
-        // QSL: route, sent mark, received mark; a manager makes the route "M".
-        std::string route = q.qsl_route;
-        if (!q.QSL_VIA.empty() && route == "J") route = "M";
-        for (const std::string* m : {&route, &q.qsl_sent_mark, &q.qsl_rcvd_mark}) {
-            if (m->empty() || *m == " ") row.QSL.push_back(' ');
-            else row.QSL.append(*m);
-        }
-
-        row.Name = q.NAME;
-        if (!q.QTH.empty()) qth = q.QTH;
-        if (!job.check16) qth.clear();
-        row.QTH = qth;
-        row.Rmks1 = remarks.Rmks1;
-        row.Rmks2 = Trim(remarks.Rmks2);
-
-        FitWidth(row.HisRST, "HisRST", 3, rec, report);
-        FitWidth(row.MyRST, "MyRST", 3, rec, report);
-        FitWidth(row.Freq, "Freq", 7, rec, report);
-        FitWidth(row.Mode, "Mode", 4, rec, report);
-        FitWidth(row.GL, "GL", 6, rec, report);
-        FitWidth(row.Name, "Name", 12, rec, report);
-        FitWidth(row.QTH, "QTH", 28, rec, report);
-        FitWidth(row.Rmks1, "Rmks1", 54, rec, report);
-        FitWidth(row.Rmks2, "Rmks2", 54, rec, report);
-
-        if (AppendHamlogCsvRow(rows.row(), row) > 0) report.Warn(rec, msg::L2hQuoteReplaced());
+        AppendImportedHamlogCsvRow(rows.row(), row, rec, report);
         rows.Take();  // rows without a date do not reach the output
         progress.setValue(counts.input);
     }

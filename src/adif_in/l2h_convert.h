@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "adif_in/adif_reader.h"
 #include "app/conv_report.h"
@@ -55,6 +56,10 @@ L2hRemarks ComposeL2hRemarks(const AdifQso& q, const L2hRemarkOptions& options);
 // Records that cannot become a row are skipped and reported, values changed
 // for HAMLOG are reported as warnings. Throws tw::Error when a file cannot be
 // read or written (the previous output stays).
+// A contest exchange without its power letters (H, M, L, P as single-byte
+// characters, anywhere).
+std::string WithoutPowerLetters(std::string_view exchange);
+
 ConvCounts ConvertAdifToHamlogCsv(const L2hJob& job, const ConversionTables& tables, const RefTables& ref,
                                   const MasterTable& l2hCty, Progress& progress, ConvReport& report);
 

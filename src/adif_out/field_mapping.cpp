@@ -481,10 +481,11 @@ bool ValidMoment(const HamlogRecord& rec) { return ParseHamlogDate(rec.Date) && 
 
 }  // namespace
 
-MapOutcome MapWorkingValues(WorkingValues& w, RecordSource source, AdifLayout layout, const MapContext& ctx) {
-    if (!ValidMoment(w.rec)) return MapOutcome::BadDateTime;
-    w.ResetDerived();  // nothing of the previous record stays
-    const MappingOptions& o = ctx.options;
+namespace {
+
+// Read: the record's values in the forms the mapping works on (date,
+// upper-case remarks where they can matter, JCC/JCG, QSL, date and time texts).
+void PrepareRecordValues(WorkingValues& w, RecordSource source, AdifLayout layout, const MappingOptions& o) {
     if (w.rec.Date.size() == 10) w.rec.Date = NormalizeHamlogDate(w.rec.Date);  // "yyyy/mm/dd"
 
     // The upper-case remarks serve the band memo (a remark holding "=") and
@@ -516,7 +517,11 @@ MapOutcome MapWorkingValues(WorkingValues& w, RecordSource source, AdifLayout la
             w.TimeText = Mid(t, 1, 2) + Right(t, 3);
     }
     w.rec.Freq = Trim(w.rec.Freq);
+}
 
+// Map: the comment and IOTA, and for H->L the entity of the call.
+void MapComment(WorkingValues& w, RecordSource source, AdifLayout layout, const MapContext& ctx) {
+    const MappingOptions& o = ctx.options;
     if (layout == AdifLayout::H2l) {
         SelectRemarks(w, o);
         AssignJoinedRemarks(w.out.Comment, w);  // finished below
@@ -545,7 +550,10 @@ MapOutcome MapWorkingValues(WorkingValues& w, RecordSource source, AdifLayout la
         SelectRemarks(w, o);
         w.out.Comment = FinishCommentText(JoinRemarks(w), w, o.check14);
     }
+}
 
+// Map: the band and mode, and the date with its century.
+void MapBandAndMode(WorkingValues& w, RecordSource source, const MapContext& ctx) {
     w.FreqInt = FreqIntOf(w.rec.Freq);
     if (!w.rec.Freq.empty() && w.rec.Freq.back() == '.')
         w.rec.Freq = (source == RecordSource::Zlog) ? Trim(w.FreqInt) : w.FreqInt;
@@ -553,7 +561,12 @@ MapOutcome MapWorkingValues(WorkingValues& w, RecordSource source, AdifLayout la
     w.out.Mode = (source == RecordSource::Zlog) ? MapZlogMode(w.rec.Mode) : MapCsvModeToAdif(w.rec.Mode, ctx.tables);
 
     w.DateText.insert(0, CenturyPrefix(std::string_view(w.DateText).substr(0, 2)));  // digits: Left is a cut
+}
 
+// Map: the fields only one layout writes (H->L: DXCC, name, state, QTH,
+// RST received, grid; eQSL: no QSL or IOTA fields).
+void MapLayoutFields(WorkingValues& w, RecordSource source, AdifLayout layout, const MapContext& ctx) {
+    const MappingOptions& o = ctx.options;
     if (layout == AdifLayout::H2l) {
         if (source != RecordSource::Zlog && !Trim(w.rec.Code).empty() && ctx.ref)
             w.out.DxccCode = LookupHamlogCodeDxcc(w.rec.Code, *ctx.ref);
@@ -575,6 +588,18 @@ MapOutcome MapWorkingValues(WorkingValues& w, RecordSource source, AdifLayout la
         w.out.QslRcvd = "N";
         w.out.Iota.clear();
     }
+}
+
+}  // namespace
+
+MapOutcome MapWorkingValues(WorkingValues& w, RecordSource source, AdifLayout layout, const MapContext& ctx) {
+    if (!ValidMoment(w.rec)) return MapOutcome::BadDateTime;
+    w.ResetDerived();  // nothing of the previous record stays
+    const MappingOptions& o = ctx.options;
+    PrepareRecordValues(w, source, layout, o);
+    MapComment(w, source, layout, ctx);
+    MapBandAndMode(w, source, ctx);
+    MapLayoutFields(w, source, layout, ctx);
 
     if (!PassesRecordFilter(w.rec.Code, w.TimeText, o)) return MapOutcome::Filtered;
 

@@ -1,6 +1,8 @@
 #include "hamlog/hamlog_csv.h"
 
 #include "app/ansi.h"
+#include "app/conv_report.h"
+#include "app/messages.h"
 #include "app/text_file.h"
 
 namespace tw {
@@ -155,6 +157,25 @@ std::size_t WriteHamlogCsvRow(OutputFile& out, const HamlogRecord& rec) {
     const std::size_t changed = AppendHamlogCsvRow(line, rec);
     out.Write(line);
     return changed;
+}
+
+void AppendImportedHamlogCsvRow(std::string& out, HamlogRecord& rec, std::int64_t record, ConvReport& report) {
+    struct Width {
+        std::string HamlogRecord::*value;
+        const char* column;
+        int width;
+    };
+    static constexpr Width kWidths[] = {
+        {&HamlogRecord::HisRST, "HisRST", 3}, {&HamlogRecord::MyRST, "MyRST", 3}, {&HamlogRecord::Freq, "Freq", 7},
+        {&HamlogRecord::Mode, "Mode", 4},     {&HamlogRecord::GL, "GL", 6},        {&HamlogRecord::Name, "Name", 12},
+        {&HamlogRecord::QTH, "QTH", 28},      {&HamlogRecord::Rmks1, "Rmks1", 54}, {&HamlogRecord::Rmks2, "Rmks2", 54}};
+    for (const Width& w : kWidths) {
+        std::string& value = rec.*w.value;
+        if (AnsiLenB(value) <= w.width) continue;
+        value = LeftBytesWhole(value, static_cast<std::size_t>(w.width));
+        report.Warn(record, msg::L2hFieldCut(w.column, w.width));
+    }
+    if (AppendHamlogCsvRow(out, rec) > 0) report.Warn(record, msg::L2hQuoteReplaced());
 }
 
 }  // namespace tw

@@ -15,6 +15,8 @@
 
 namespace tw {
 
+class ConvReport;
+
 class OutputFile;
 
 // Number of values a HAMLOG row must have to be read (column 15 is never read).
@@ -80,5 +82,11 @@ std::string FormatHamlogCsvRow(const HamlogRecord& rec, std::size_t* changedValu
 std::size_t AppendHamlogCsvRow(std::string& out, const HamlogRecord& rec);
 // Writes the row and CR LF; returns the number of changed values.
 std::size_t WriteHamlogCsvRow(OutputFile& out, const HamlogRecord& rec);
+// A row made from another log (L->H, N1MM): the columns with a byte width in
+// HAMLOG's database (HisRST and MyRST 3, Freq 7, Mode 4, GL 6, Name 12, QTH
+// 28, Rmks1 and Rmks2 54) are cut to whole characters within it, each cut a
+// warning of `record`; then the row is appended to `out` as by
+// AppendHamlogCsvRow, a double quote made "'" a warning too.
+void AppendImportedHamlogCsvRow(std::string& out, HamlogRecord& rec, std::int64_t record, ConvReport& report);
 
 }  // namespace tw

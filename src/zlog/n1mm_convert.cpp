@@ -1,5 +1,6 @@
 #include "zlog/n1mm_convert.h"
 
+#include "adif_in/l2h_convert.h"
 #include "adif_out/date_time.h"
 #include "adif_out/field_mapping.h"
 #include "app/ansi.h"
@@ -76,11 +77,6 @@ void ForEachExtraTag(std::string_view text, F&& f) {
 void AssignWithoutPrefix(std::string& out, const std::string& v, std::string_view prefix) {
     if (v.rfind(prefix, 0) == 0) out.assign(v, prefix.size());
     else out.assign(v);
-}
-
-std::string RemovePowerLetters(std::string v) {
-    for (const char* p : {"H", "M", "L", "P"}) v = Replace(v, p, "");
-    return v;
 }
 
 // A byte value for the zlo record: digits only, at most 255.
@@ -181,7 +177,7 @@ void ParseN1mmRecord(std::string_view text, const N1mmParseOptions& o, N1mmQso& 
     a.JCC.clear();
     AssignWithoutPrefix(q.cqz, a.CQZ, "CQZ:");
     AssignWithoutPrefix(q.ituz, a.ITUZ, "ITUZ:");
-    if (o.deletePowerLetters) q.exchange1 = RemovePowerLetters(a.APP_N1MM_EXCHANGE1);
+    if (o.deletePowerLetters) q.exchange1 = WithoutPowerLetters(a.APP_N1MM_EXCHANGE1);
     else q.exchange1.assign(a.APP_N1MM_EXCHANGE1);
     q.code.clear();
     ForEachExtraTag(text, [&](ExtraTag tag, std::string_view value) {
@@ -279,9 +275,129 @@ void RequireN1mmTimeOption(const N1mmJob& job) {
     if (!N1mmTimeOptionChosen(job.utcJstStr)) throw Error(msg::N1mmChooseTimeOption());
 }
 
+namespace {
+
+// Map: the HAMLOG CSV row of a QSO (before the column widths are applied).
+void MapN1mmCsvRow(const N1mmJob& job, const N1mmQso& q, const RefTables& ref, CallsignCache& calls,
+                   HamlogRecord& rec) {
+    const AdifQso& a = q.adif;
+    const std::string& tz = job.utcJstStr;
+    rec.Clear();
+    rec.Call = a.CALL;
+    const bool ja = CheckJaStation(BaseCallsign(a.CALL));
+    auto byCallsign = [&] {
+        const CodeName cn = LookupDxccMaster(ref, calls.Get(ref, a.CALL).dxPrefix);
+        rec.Code = cn.code;
+        rec.QTH = cn.name;
+    };
+    if (job.parse.exchangeToCode && ja) {
+        const CodeName cn = LookupJccJcg(ref, q.code);
+        rec.Code = cn.code.empty() ? q.code : cn.code;  // a code the list does not know is kept
+        rec.QTH = cn.name;
+    } else {
+        byCallsign();
+    }
+    std::string route = a.qsl_route;
+    if (!a.QSL_VIA.empty() && route == "J") route = "M";
+    for (const std::string* m : {static_cast<const std::string*>(&route), &a.qsl_sent_mark, &a.qsl_rcvd_mark})
+        rec.QSL += (m->empty() || *m == " ") ? std::string(" ") : *m;
+    const bool jstForm = tz == "ALL_JST" || (tz == "only_JA_JST" && ja);
+    if (jstForm) {
+        const auto s = ShiftUtcToJstText(a.qso_date_slash, a.time_colon);
+        if (s) {
+            rec.Date = s->yymmdd.substr(0, 2) + "/" + s->yymmdd.substr(2, 2) + "/" + s->yymmdd.substr(4, 2);
+            rec.Time = s->hhmm.substr(0, 2) + ":" + s->hhmm.substr(2, 2) + "J";
+        }
+    } else {
+        rec.Date = Mid(a.qso_date_slash, 3);
+        rec.Time = Left(a.time_colon, 5) + "U";
+    }
+    rec.dx_flag = (jstForm && ja) ? "0" : "8";
+    if (!a.QTH.empty()) rec.QTH = a.QTH;
+    rec.Freq = N1mmCsvFreq(a.FREQ, job.freqOnlyMHz);
+    if (job.comment) AppendRemark(rec, job.commentRmks, " " + a.COMMENT);
+    if (job.txNr) AppendRemark(rec, job.txNrRmks, " TX#=" + a.APP_N1MM_RADIO_NR);
+    if (job.age) AppendRemark(rec, job.ageRmks, " Age=" + a.AGE);
+    if (job.iota) AppendRemark(rec, job.iotaRmks, " " + a.IOTA);
+    rec.Name = job.opName ? a.OPERATOR : a.NAME;
+    if (job.csvQth) byCallsign();
+    rec.HisRST = a.RST_SENT;
+    rec.MyRST = a.RST_RCVD;
+    rec.Mode = a.MODE;
+    rec.GL = a.GRIDSQUARE;
+}
+
+// Map: the zLog ALL line of a QSO, `qsoCounter` its number among the QSOs.
+void MapN1mmAllLine(const N1mmJob& job, const N1mmQso& q, std::int64_t qsoCounter, ZLogAllQso& line) {
+    const AdifQso& a = q.adif;
+    line.date = a.qso_date_slash;
+    line.time = a.time_colon;
+    line.call = a.CALL;
+    line.rstSent = a.RST_SENT;
+    line.nrSent = job.serial ? SerialExchange(qsoCounter) : Trim(job.setStx);
+    line.rstRcvd = a.RST_RCVD;
+    switch (job.rcvd) {
+        case RcvdSource::STX: line.nrRcvd = a.STX; break;
+        case RcvdSource::SRX: line.nrRcvd = a.SRX; break;
+        case RcvdSource::APP_N1MM_EXCHANGE1: line.nrRcvd = q.exchange1; break;
+        case RcvdSource::CQZ: line.nrRcvd = q.cqz; break;
+        case RcvdSource::ITUZ: line.nrRcvd = q.ituz; break;
+        case RcvdSource::STATE: line.nrRcvd = a.STATE; break;
+        case RcvdSource::COMMENT: line.nrRcvd = a.COMMENT; break;
+    }
+    line.freqMHz = a.FREQ;
+    line.bandName = a.BAND;
+    line.mode = a.MODE;
+    line.points = a.APP_N1MM_POINTS;
+    line.op = a.OPERATOR;
+    line.radioNr = a.APP_N1MM_RADIO_NR;
+    line.comment = a.COMMENT;
+}
+
+// Map: the zlo record of a QSO, on the clock of its ALL line as written.
+// False (with a warning) when the line has no zlo band or time.
+bool MapN1mmZloQso(const N1mmJob& job, const N1mmQso& q, const ZLogAllQso& line, const ZLogAllLine& written,
+                   std::int64_t qsoCounter, std::int64_t recNo, ConvReport& report, ZloQso& z) {
+    const AdifQso& a = q.adif;
+    const auto band = ZloBandCode(written.band);
+    const auto when = ParseZDateTime(written.date, written.time);
+    if (!band || !when) {
+        report.Warn(recNo, msg::ZloNoBand());
+        return false;
+    }
+    z = ZloQso{};
+    z.time = *when;
+    z.call = line.call;
+    z.nrSent = line.nrSent;
+    z.nrRcvd = line.nrRcvd;
+    z.multi1 = line.nrRcvd;
+    z.rstSent = RoundHalfEvenToInt16(Val(line.rstSent));
+    z.rstRcvd = RoundHalfEvenToInt16(Val(line.rstRcvd));
+    z.serial = job.serial ? static_cast<std::int32_t>(qsoCounter) : 0;
+    z.mode = ZloModeCode(line.mode);
+    z.band = static_cast<std::uint8_t>(*band);
+    if (const auto p = ByteValue(line.points)) {
+        z.points = *p;
+    } else {
+        report.Warn(recNo, msg::ZloPointsStoredZero());
+    }
+    if (job.opName) z.op = a.OPERATOR;
+    const std::string freqPart = written.khz.empty() ? std::string() : "(" + written.khz + ")";
+    z.memo = Trim(job.comment ? freqPart + " " + a.COMMENT : freqPart + written.memo);
+    if (job.txNr) {
+        if (const auto t = ByteValue(a.APP_N1MM_RADIO_NR)) {
+            z.tx = *t;
+        } else {
+            report.Warn(recNo, msg::ZloTxStoredZero());
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 N1mmResult ConvertN1mmAdif(const N1mmJob& job, const RefTables& ref, Progress& progress, ConvReport& report) {
     RequireN1mmTimeOption(job);
-    const std::string& tz = job.utcJstStr;
     EnsureNotSameFile(job.input, job.csvOut);
     EnsureNotSameFile(job.input, job.allOut);
     EnsureNotSameFile(job.input, job.zloOut);
@@ -312,6 +428,7 @@ N1mmResult ConvertN1mmAdif(const N1mmJob& job, const RefTables& ref, Progress& p
     std::string csvRow;
     ZLogAllQso line;
     ZLogAllLine written;
+    ZloQso z;
     CallsignCache calls;  // logs repeat calls often
     while (reader.Next(text)) {
         const std::int64_t recNo = reader.recordNumber();
@@ -327,127 +444,20 @@ N1mmResult ConvertN1mmAdif(const N1mmJob& job, const RefTables& ref, Progress& p
         ++qsoCounter;
 
         // ---- HAMLOG CSV row
-        rec.Clear();
-        rec.Call = a.CALL;
-        const bool ja = CheckJaStation(BaseCallsign(a.CALL));
-        auto byCallsign = [&] {
-            const CodeName cn = LookupDxccMaster(ref, calls.Get(ref, a.CALL).dxPrefix);
-            rec.Code = cn.code;
-            rec.QTH = cn.name;
-        };
-        if (job.parse.exchangeToCode && ja) {
-            const CodeName cn = LookupJccJcg(ref, q.code);
-            rec.Code = cn.code.empty() ? q.code : cn.code;  // a code the list does not know is kept
-            rec.QTH = cn.name;
-        } else {
-            byCallsign();
-        }
-        std::string route = a.qsl_route;
-        if (!a.QSL_VIA.empty() && route == "J") route = "M";
-        for (const std::string* m : {static_cast<const std::string*>(&route), &a.qsl_sent_mark, &a.qsl_rcvd_mark})
-            rec.QSL += (m->empty() || *m == " ") ? std::string(" ") : *m;
-        const bool jstForm = tz == "ALL_JST" || (tz == "only_JA_JST" && ja);
-        if (jstForm) {
-            const auto s = ShiftUtcToJstText(a.qso_date_slash, a.time_colon);
-            if (s) {
-                rec.Date = s->yymmdd.substr(0, 2) + "/" + s->yymmdd.substr(2, 2) + "/" + s->yymmdd.substr(4, 2);
-                rec.Time = s->hhmm.substr(0, 2) + ":" + s->hhmm.substr(2, 2) + "J";
-            }
-        } else {
-            rec.Date = Mid(a.qso_date_slash, 3);
-            rec.Time = Left(a.time_colon, 5) + "U";
-        }
-        rec.dx_flag = (jstForm && ja) ? "0" : "8";
-        if (!a.QTH.empty()) rec.QTH = a.QTH;
-        rec.Freq = N1mmCsvFreq(a.FREQ, job.freqOnlyMHz);
-        if (job.comment) AppendRemark(rec, job.commentRmks, " " + a.COMMENT);
-        if (job.txNr) AppendRemark(rec, job.txNrRmks, " TX#=" + a.APP_N1MM_RADIO_NR);
-        if (job.age) AppendRemark(rec, job.ageRmks, " Age=" + a.AGE);
-        if (job.iota) AppendRemark(rec, job.iotaRmks, " " + a.IOTA);
-        rec.Name = job.opName ? a.OPERATOR : a.NAME;
-        if (job.csvQth) byCallsign();
-        rec.HisRST = a.RST_SENT;
-        rec.MyRST = a.RST_RCVD;
-        rec.Mode = a.MODE;
-        rec.GL = a.GRIDSQUARE;
-        // The byte widths of HAMLOG's columns, as the L->H rows keep them.
-        struct Width {
-            std::string* value;
-            const char* column;
-            int width;
-        } widths[] = {{&rec.HisRST, "HisRST", 3}, {&rec.MyRST, "MyRST", 3}, {&rec.Freq, "Freq", 7},
-                      {&rec.Mode, "Mode", 4},     {&rec.GL, "GL", 6},        {&rec.Name, "Name", 12},
-                      {&rec.QTH, "QTH", 28},      {&rec.Rmks1, "Rmks1", 54}, {&rec.Rmks2, "Rmks2", 54}};
-        for (const Width& w : widths) {
-            if (AnsiLenB(*w.value) <= w.width) continue;
-            *w.value = LeftBytesWhole(*w.value, static_cast<std::size_t>(w.width));
-            report.Warn(recNo, msg::L2hFieldCut(w.column, w.width));
-        }
+        MapN1mmCsvRow(job, q, ref, calls, rec);
         csvRow.clear();
-        if (AppendHamlogCsvRow(csvRow, rec) > 0) report.Warn(recNo, msg::L2hQuoteReplaced());
+        AppendImportedHamlogCsvRow(csvRow, rec, recNo, report);
         csv.Write(csvRow);
 
         // ---- ALL line
-        line.date = a.qso_date_slash;
-        line.time = a.time_colon;
-        line.call = a.CALL;
-        line.rstSent = a.RST_SENT;
-        line.nrSent = job.serial ? SerialExchange(qsoCounter) : Trim(job.setStx);
-        line.rstRcvd = a.RST_RCVD;
-        switch (job.rcvd) {
-            case RcvdSource::STX: line.nrRcvd = a.STX; break;
-            case RcvdSource::SRX: line.nrRcvd = a.SRX; break;
-            case RcvdSource::APP_N1MM_EXCHANGE1: line.nrRcvd = q.exchange1; break;
-            case RcvdSource::CQZ: line.nrRcvd = q.cqz; break;
-            case RcvdSource::ITUZ: line.nrRcvd = q.ituz; break;
-            case RcvdSource::STATE: line.nrRcvd = a.STATE; break;
-            case RcvdSource::COMMENT: line.nrRcvd = a.COMMENT; break;
-        }
-        line.freqMHz = a.FREQ;
-        line.bandName = a.BAND;
-        line.mode = a.MODE;
-        line.points = a.APP_N1MM_POINTS;
-        line.op = a.OPERATOR;
-        line.radioNr = a.APP_N1MM_RADIO_NR;
-        line.comment = a.COMMENT;
+        MapN1mmAllLine(job, q, qsoCounter, line);
         FormatZLogAllLine(line, job.allJst, written);
         ReportAllLineCuts(report, recNo, line);
         all.WriteLine(written.text);
         ++result.counts.converted;
 
         // ---- zlo record, on the clock of the ALL line
-        const auto band = ZloBandCode(written.band);
-        const auto when = ParseZDateTime(written.date, written.time);
-        if (!band || !when) {
-            report.Warn(recNo, msg::ZloNoBand());
-            continue;
-        }
-        ZloQso z;
-        z.time = *when;
-        z.call = line.call;
-        z.nrSent = line.nrSent;
-        z.nrRcvd = line.nrRcvd;
-        z.multi1 = line.nrRcvd;
-        z.rstSent = RoundHalfEvenToInt16(Val(line.rstSent));
-        z.rstRcvd = RoundHalfEvenToInt16(Val(line.rstRcvd));
-        z.serial = job.serial ? static_cast<std::int32_t>(qsoCounter) : 0;
-        z.mode = ZloModeCode(line.mode);
-        z.band = static_cast<std::uint8_t>(*band);
-        if (const auto p = ByteValue(line.points)) {
-            z.points = *p;
-        } else {
-            report.Warn(recNo, msg::ZloPointsStoredZero());
-        }
-        if (job.opName) z.op = a.OPERATOR;
-        const std::string freqPart = written.khz.empty() ? std::string() : "(" + written.khz + ")";
-        z.memo = Trim(job.comment ? freqPart + " " + a.COMMENT : freqPart + written.memo);
-        if (job.txNr) {
-            if (const auto t = ByteValue(a.APP_N1MM_RADIO_NR)) {
-                z.tx = *t;
-            } else {
-                report.Warn(recNo, msg::ZloTxStoredZero());
-            }
-        }
+        if (!MapN1mmZloQso(job, q, line, written, qsoCounter, recNo, report, z)) continue;
         ReportZloCuts(report, recNo, z);
         WriteZloRecord(zlo, z);
         ++result.zloRecords;

@@ -254,3 +254,12 @@ TEST(L2hRemarks, JoinRulesAndPlacements) {
 }
 
 }  // namespace
+
+// One rule for L->H's JCC and N1MM's exchange: single-byte power letters go,
+// the trail byte of a double-byte character ("？" is 81 48) stays.
+TEST(PowerLetters, OnlySingleByteLettersGo) {
+    EXPECT_EQ(tw::WithoutPowerLetters("1001H"), "1001");
+    EXPECT_EQ(tw::WithoutPowerLetters("M10P01L"), "1001");
+    EXPECT_EQ(tw::WithoutPowerLetters("12H\x81\x48P"), "12\x81\x48");
+    EXPECT_EQ(tw::WithoutPowerLetters("12h"), "12h");
+}
