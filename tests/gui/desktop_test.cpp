@@ -3,6 +3,7 @@
 // at the smallest size, the viewer on a very long file, the grids' focus
 // mark, the report window, the places of the secondary windows.
 #include <QApplication>
+#include <cstring>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
@@ -268,7 +269,7 @@ void DesktopTest::leagueBuildReportIsShown() {
 }
 
 void DesktopTest::minimumSizeShowsEveryCaption() {
-    // Run at 96 DPI and again with QT_FONT_DPI=144 (see CMakeLists.txt).
+    // Run at 96 DPI and again at a scale of 1.5 (see CMakeLists.txt).
     Program p;
     auto& w = p.Open();
     twtest::WriteBytes(p.File("log.csv"), kCsv2);
@@ -423,5 +424,20 @@ void DesktopTest::secondaryWindowsOpenBesideAndComeBack() {
     QVERIFY(p.prompts.unexpected.empty());
 }
 
-QTEST_MAIN(DesktopTest)
+// "-scale F" runs the suite at the scale factor F (as on a 144 DPI screen with
+// 1.5). It is an argument because Wine hands no QT_* variable to the program.
+int main(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "-scale") != 0) continue;
+        qputenv("QT_SCALE_FACTOR", argv[i + 1]);
+        for (int k = i; k + 2 <= argc; ++k) argv[k] = argv[k + 2];
+        argc -= 2;
+        break;
+    }
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    DesktopTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "desktop_test.moc"
