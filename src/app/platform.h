@@ -10,6 +10,7 @@
 #pragma once
 
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -55,6 +56,9 @@ std::filesystem::path PathFromCp932(std::string_view cp932);
 std::filesystem::path PathFromUtf8(std::string_view utf8);
 std::string PathToUtf8(const std::filesystem::path& p);
 
+// "PREFIX.XXXXXXXXXX.tmp" with ten random letters and digits.
+std::string UniqueFileName(std::string_view prefix);
+
 // A new, empty, uniquely named file in `folder` whose name starts with
 // `prefix`; the caller removes it.
 std::filesystem::path CreateUniqueFile(const std::filesystem::path& folder, std::string_view prefix);
@@ -70,6 +74,8 @@ enum class FileFault { Other, DiskFull, ReadOnly, Denied, IsFolder, NameTooLong,
 // The fault behind an error code of the platform's file calls (errno values
 // in the generic category on every platform, native codes in the system one).
 FileFault FaultOf(const std::error_code& ec);
+// The fault of an errno value (the C runtime's, on every platform).
+FileFault FaultOfErrno(int error);
 
 // Number of the running process, and whether a process of that number has
 // ended (false while it runs, or when that cannot be told).
@@ -127,5 +133,8 @@ public:
 
 // The system's local clock.
 const Clock& SystemClock();
+
+// The local calendar time of `t`.
+std::tm LocalTimeOf(std::time_t t);
 
 }  // namespace tw

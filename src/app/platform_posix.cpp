@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
-#include <random>
 #include <system_error>
 
 #include "app/codec.h"
@@ -52,13 +51,8 @@ std::filesystem::path PathFromUtf8(std::string_view utf8) { return std::filesyst
 std::string PathToUtf8(const std::filesystem::path& p) { return p.native(); }
 
 std::filesystem::path CreateUniqueFile(const std::filesystem::path& folder, std::string_view prefix) {
-    static thread_local std::mt19937_64 rng{std::random_device{}()};
-    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name(prefix);
-        name += ".";
-        for (int k = 0; k < 10; ++k) name += digits[rng() % 36];
-        name += ".tmp";
+        const std::string name = UniqueFileName(prefix);
         const auto path = folder / name;
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
@@ -79,21 +73,10 @@ void AtomicReplace(const std::filesystem::path& from, const std::filesystem::pat
 
 bool IsFileInUse(const std::filesystem::path&) { return false; }
 
-namespace {
-class PosixClock final : public Clock {
-public:
-    LocalDateTime Now() const override {
-        const std::time_t t = std::time(nullptr);
-        std::tm tm{};
-        localtime_r(&t, &tm);
-        return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
-    }
-};
-}  // namespace
-
-const Clock& SystemClock() {
-    static const PosixClock clock;
-    return clock;
+std::tm LocalTimeOf(std::time_t t) {
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return tm;
 }
 
 }  // namespace tw

@@ -20,22 +20,7 @@ namespace tw {
 FileFault FaultOf(const std::error_code& ec) {
     if (!ec) return FileFault::Other;
     // errno values in both categories on POSIX.
-    switch (ec.value()) {
-        case ENOSPC:
-#ifdef EDQUOT
-        case EDQUOT:
-#endif
-            return FileFault::DiskFull;
-        case EROFS: return FileFault::ReadOnly;
-        case EACCES:
-        case EPERM: return FileFault::Denied;
-        case EISDIR: return FileFault::IsFolder;
-        case ENAMETOOLONG: return FileFault::NameTooLong;
-        case EBUSY:
-        case ETXTBSY: return FileFault::InUse;
-        case EFBIG: return FileFault::TooLarge;
-        default: return FileFault::Other;
-    }
+    return FaultOfErrno(ec.value());
 }
 
 long CurrentProcessId() { return static_cast<long>(::getpid()); }

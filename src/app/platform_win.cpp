@@ -13,7 +13,6 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <random>
 #include <system_error>
 
 #include "app/codec.h"
@@ -123,13 +122,8 @@ fs::path PathFromUtf8(std::string_view utf8) { return fs::path(Widen(utf8)); }
 std::string PathToUtf8(const fs::path& p) { return Narrow(p.native()); }
 
 fs::path CreateUniqueFile(const fs::path& folder, std::string_view prefix) {
-    static thread_local std::mt19937_64 rng{std::random_device{}()};
-    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name(prefix);
-        name += ".";
-        for (int k = 0; k < 10; ++k) name += digits[rng() % 36];
-        name += ".tmp";
+        const std::string name = UniqueFileName(prefix);
         const fs::path path = folder / PathFromUtf8(name);
         const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE) {
@@ -162,21 +156,10 @@ bool IsFileInUse(const fs::path& file) {
     return e == ERROR_SHARING_VIOLATION || e == ERROR_LOCK_VIOLATION;
 }
 
-namespace {
-class WindowsClock final : public Clock {
-public:
-    LocalDateTime Now() const override {
-        const std::time_t t = std::time(nullptr);
-        std::tm tm{};
-        localtime_s(&tm, &t);
-        return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
-    }
-};
-}  // namespace
-
-const Clock& SystemClock() {
-    static const WindowsClock clock;
-    return clock;
+std::tm LocalTimeOf(std::time_t t) {
+    std::tm tm{};
+    localtime_s(&tm, &t);
+    return tm;
 }
 
 }  // namespace tw

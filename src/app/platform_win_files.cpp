@@ -16,19 +16,7 @@ namespace tw {
 
 FileFault FaultOf(const std::error_code& ec) {
     if (!ec) return FileFault::Other;
-    if (ec.category() == std::generic_category()) {  // errno values from the C runtime
-        switch (ec.value()) {
-            case ENOSPC: return FileFault::DiskFull;
-            case EROFS: return FileFault::ReadOnly;
-            case EACCES:
-            case EPERM: return FileFault::Denied;
-            case EISDIR: return FileFault::IsFolder;
-            case ENAMETOOLONG: return FileFault::NameTooLong;
-            case EBUSY: return FileFault::InUse;
-            case EFBIG: return FileFault::TooLarge;
-            default: return FileFault::Other;
-        }
-    }
+    if (ec.category() == std::generic_category()) return FaultOfErrno(ec.value());  // from the C runtime
     switch (static_cast<DWORD>(ec.value())) {
         case ERROR_DISK_FULL:
         case ERROR_HANDLE_DISK_FULL: return FileFault::DiskFull;

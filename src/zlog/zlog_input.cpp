@@ -213,46 +213,49 @@ bool ZloRows::Next(ZlogRow& row, std::int64_t& recordNo, ConvReport& report) {
     return false;
 }
 
+namespace {
+
+// The rows of a zLog reader written as the intermediate CSV (for tests and
+// the fuzzers; the conversions feed the record loop directly).
+template <class Rows>
+ConvCounts WriteIntermediateRows(Rows& rows, const std::filesystem::path& out, Progress& progress,
+                                 ConvReport& report, std::vector<std::int64_t>* sourceNumbers) {
+    ConvCounts counts;
+    OutputFile file(out);
+    ZlogRow row;
+    std::int64_t sourceNo = 0;
+    while (rows.Next(row, sourceNo, report)) {
+        file.WriteLine(FormatZlogRow(row));
+        ++counts.converted;
+        if (sourceNumbers) sourceNumbers->push_back(sourceNo);
+        progress.setValue(sourceNo);
+    }
+    file.Commit();
+    return counts;
+}
+
+}  // namespace
+
 ConvCounts ZLogAllToIntermediate(const std::filesystem::path& in, std::string_view zone,
                                  const std::filesystem::path& out, Progress& progress, ConvReport& report,
                                  std::vector<std::int64_t>* sourceNumbers) {
-    ConvCounts counts;
     progress.setMaximum(CountZLogAllLines(in) + 1);
     progress.setValue(0);
     ZLogAllRows rows(in, zone);
-    OutputFile file(out);
-    ZlogRow row;
-    std::int64_t lineNo = 0;
-    while (rows.Next(row, lineNo, report)) {
-        file.WriteLine(FormatZlogRow(row));
-        ++counts.converted;
-        if (sourceNumbers) sourceNumbers->push_back(lineNo);
-        progress.setValue(counts.converted);
-    }
+    ConvCounts counts = WriteIntermediateRows(rows, out, progress, report, sourceNumbers);
     counts.input = rows.linesRead();
-    file.Commit();
     return counts;
 }
 
 ConvCounts ZloToIntermediate(const std::filesystem::path& in, std::string_view zone,
                              const std::filesystem::path& out, Progress& progress, ConvReport& report,
                              std::vector<std::int64_t>* sourceNumbers) {
-    ConvCounts counts;
     ZloRows rows(in, zone);
     progress.setMaximum(rows.qsoCount() + 1);
     progress.setValue(0);
     rows.Start(report);
-    OutputFile file(out);
-    ZlogRow row;
-    std::int64_t recordNo = 0;
-    while (rows.Next(row, recordNo, report)) {
-        file.WriteLine(FormatZlogRow(row));
-        ++counts.converted;
-        if (sourceNumbers) sourceNumbers->push_back(recordNo);
-        progress.setValue(recordNo);
-    }
+    ConvCounts counts = WriteIntermediateRows(rows, out, progress, report, sourceNumbers);
     counts.input = rows.recordsRead();
-    file.Commit();
     return counts;
 }
 
