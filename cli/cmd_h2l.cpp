@@ -2,7 +2,6 @@
 // The conversion of the eQSL command shares this frame (cmd_eqsl.cpp).
 #include <ostream>
 
-#include "app/ansi.h"
 #include "app/codec.h"
 #include "app/conv_report.h"
 #include "app/error.h"
@@ -35,14 +34,11 @@ int RunHamlogToAdifCommand(Context& ctx, tw::AdifLayout layout) {
 
     // What the window's open command does, then this run's settings.
     tw::InputOpenResult opened;
-    bool zoneFromFile = false, zoneFixed = false;
     if (zlog) {
         const tw::ZlogOpenResult z =
             inType == "z_all" ? tw::OpenZLogAll(ctx.ws, input) : tw::OpenZLogZlo(ctx.ws, input);
         opened.accepted = z.accepted;
         opened.message = z.message;
-        zoneFromFile = z.zoneChosen;
-        zoneFixed = z.zoneFixed;
         if (!z.contestName.empty()) ctx.Say("CONTEST : " + z.contestName);
     } else {
         opened = inType == "hdb" ? tw::OpenHamlogDb(ctx.ws, input) : tw::OpenHamlogCsv(ctx.ws, input);
@@ -53,11 +49,9 @@ int RunHamlogToAdifCommand(Context& ctx, tw::AdifLayout layout) {
     ctx.ApplySetOverrides(sets);
 
     if (zlog) {
-        // Op_3 (the zone option) given with --set wins over a zone taken from
-        // the contest name or our ALL header; a zlo zone word always decides.
-        bool zoneSet = false;
-        for (const auto& s : sets) zoneSet = zoneSet || tw::UCase(s.substr(0, 5)) == "OP_3=";
-        if (!zoneFixed && (zoneSet || !zoneFromFile)) ctx.ws.state.ZlogZone = tw::ZlogZoneOfOption(ctx.ws.settings.Op_3);
+        // Op_3 given with --set is the option's click: it wins over a zone
+        // taken from the contest name or our ALL header, not over a zlo zone word.
+        tw::ApplyZoneOption(ctx.ws);
         ctx.Say("zLog zone : " + ctx.ws.state.ZlogZone);
     }
 

@@ -29,12 +29,12 @@ int RunN1mm(cli::Context& ctx) {
     ctx.ApplySetOverrides(sets);
 
     const std::filesystem::path input = tw::PathFromUtf8(pos[0]);
-    // For APP_N1MM_EXCHANGE1 the exchange becomes the HAMLOG Code, without
-    // its power letters.
-    const bool exchange = source == tw::RcvdSource::APP_N1MM_EXCHANGE1;
-    tw::N1mmJob job = tw::N1mmJobFor(ctx.ws.settings, input, {source, exchange},
-                                     base ? tw::PathFromUtf8(*base) : std::filesystem::path());
-    if (exchange) job.parse.deletePowerLetters = true;
+    // The option button's rule: APP_N1MM_EXCHANGE1 becomes the HAMLOG Code,
+    // without its power letters.
+    tw::N1mmChoices choices;
+    tw::SelectRcvdSource(ctx.ws.settings, choices, source);
+    const tw::N1mmJob job =
+        tw::N1mmJobFor(ctx.ws.settings, input, choices, base ? tw::PathFromUtf8(*base) : std::filesystem::path());
     tw::RequireN1mmTimeOption(job);
     for (const auto& output : {job.csvOut, job.allOut, job.zloOut})
         ctx.RefuseExistingOutput(output, base.has_value() || overwrite);

@@ -319,12 +319,16 @@ void AdifToZlogWindow::ApplyCombo(int n) {
 
 void AdifToZlogWindow::SelectOption1(int i) {
     option1_[static_cast<std::size_t>(i)]->setChecked(true);
+    Settings& s = main_.workspace().settings;
+    N1mmChoices choices = Choices();
+    const bool ruled = SelectRcvdSource(s, choices, static_cast<RcvdSource>(i));
     rcvdSource_ = i;
     for (auto* r : option1_) SetFore(r, r->isChecked() ? kBlue : kBlack);
-    if (i == 2) {
-        check(2)->setChecked(true);
+    if (ruled) {
+        // The rule turned the two check boxes on: they show it and save it.
+        check(2)->setChecked(s.del_power_flag == "delete");
         ApplyCheck(2);
-        check(3)->setChecked(true);
+        check(3)->setChecked(choices.exchangeToCode);
         ApplyCheck(3);
     }
 }

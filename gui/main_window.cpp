@@ -564,7 +564,7 @@ void MainWindow::FormLoad() {
     if (s.Op_2 >= 0 && s.Op_2 < 3) Option2_[static_cast<std::size_t>(s.Op_2)]->setChecked(true);
     ColorGroup(Option2_.data(), 3);
     if (s.Op_3 >= 0 && s.Op_3 < 2) SelectOption3(s.Op_3);
-    ws_.state.ZlogZone = ZlogZoneOfOption(s.Op_3);
+    ApplyZoneOption(ws_);
     txtWas_->setText(Q(s.was_moji));
 
     RefreshInputState();
@@ -749,9 +749,9 @@ void MainWindow::SelectOption2(int i) {
 }
 
 void MainWindow::SelectOption3(int i) {
-    Option3_[static_cast<std::size_t>(i)]->setChecked(true);
     ws_.settings.Op_3 = static_cast<std::int16_t>(i);
-    ws_.state.ZlogZone = ZlogZoneOfOption(i);
+    ApplyZoneOption(ws_);  // a zlo zone word keeps its zone: the option shows it
+    Option3_[static_cast<std::size_t>(ws_.settings.Op_3)]->setChecked(true);
     ColorGroup(Option3_.data(), 2);
     Save();
 }

@@ -18,6 +18,7 @@ struct ConvState {
     std::int16_t LastConv = 0;      // 0 none, 1 H->L or eQSL, 2 L->H
     std::string TimeMode;           // "None", "ALL_J", "ALL_J_adi", "ALL_U", "J_2_U"
     std::string ZlogZone;           // "UTC" or "JST"
+    bool ZlogZoneFixed = false;     // a zlo header's zone word chose ZlogZone: the zone option cannot change it
 
     bool HasInput() const { return !InPath.empty(); }
 };

@@ -13,6 +13,12 @@
 
 namespace tw {
 
+namespace {
+
+bool IsZlogInput(const ConvState& st) { return st.InType == "z_all" || st.InType == "z_zlo"; }
+
+}  // namespace
+
 ConvCounts RunAdifConversion(Workspace& ws, AdifLayout layout, Progress& progress, ConvReport& report) {
     ConvState& st = ws.state;
     if (!st.HasInput()) throw Error(msg::NoInputPrompt());
@@ -32,7 +38,7 @@ ConvCounts RunAdifConversion(Workspace& ws, AdifLayout layout, Progress& progres
     } else if (st.InType == "hdb") {
         counts = layout == AdifLayout::H2l ? ConvertHamlogDbToAdif(job, tables, *ref, progress, report)
                                            : ConvertHamlogDbToEqsl(job, tables, progress, report);
-    } else if (st.InType == "z_all" || st.InType == "z_zlo") {
+    } else if (IsZlogInput(st)) {
         if (st.InCheck == 2) throw Error(msg::ZLogAllWrongFormat(), st.InPath);
         counts = layout == AdifLayout::H2l
                      ? ConvertZlogCsvToAdif(job, st.ZlogZone, tables, *ref, progress, report)
@@ -42,7 +48,7 @@ ConvCounts RunAdifConversion(Workspace& ws, AdifLayout layout, Progress& progres
     }
     progress.setValue(0);
     // The count shown after a zLog run is what the conversion read.
-    if (st.InType == "z_all" || st.InType == "z_zlo") st.InCount = static_cast<std::int32_t>(counts.input);
+    if (IsZlogInput(st)) st.InCount = static_cast<std::int32_t>(counts.input);
     st.ConvCount = static_cast<std::int32_t>(counts.converted);
     st.LastConv = 1;
     st.InCheck = 0;
@@ -80,5 +86,14 @@ void NoteSeedLeagueMaster(const Workspace& ws, ConvReport& report) {
 }
 
 std::string ZlogZoneOfOption(int op3) { return op3 == 1 ? "JST" : "UTC"; }
+
+void ApplyZoneOption(Workspace& ws) {
+    ConvState& st = ws.state;
+    if (IsZlogInput(st) && st.ZlogZoneFixed) {
+        ws.settings.Op_3 = st.ZlogZone == "JST" ? 1 : 0;
+        return;
+    }
+    st.ZlogZone = ZlogZoneOfOption(ws.settings.Op_3);
+}
 
 }  // namespace tw

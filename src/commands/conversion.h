@@ -34,4 +34,10 @@ void NoteSeedLeagueMaster(const Workspace& ws, ConvReport& report);
 // The zone of zLog times for the zone option Op_3 (1: JST, otherwise UTC).
 std::string ZlogZoneOfOption(int op3);
 
+// The zone option's rule: ZlogZone follows Op_3, except for a zLog input
+// whose zlo header's zone word fixed the zone (ZlogZoneFixed); Op_3 then
+// follows that zone. The window's option click and the CLI's --set Op_3
+// both end here.
+void ApplyZoneOption(Workspace& ws);
+
 }  // namespace tw

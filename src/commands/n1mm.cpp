@@ -5,6 +5,14 @@
 
 namespace tw {
 
+bool SelectRcvdSource(Settings& s, N1mmChoices& choices, RcvdSource source) {
+    choices.rcvd = source;
+    if (source != RcvdSource::APP_N1MM_EXCHANGE1) return false;
+    choices.exchangeToCode = true;
+    s.del_power_flag = "delete";
+    return true;
+}
+
 N1mmJob N1mmJobFor(const Settings& s, const std::filesystem::path& input, const N1mmChoices& choices,
                    const std::filesystem::path& base) {
     N1mmJob job = MakeN1mmJob(s, input, base);

@@ -16,6 +16,12 @@ struct N1mmChoices {
     bool exchangeToCode = false;  // APP_N1MM_EXCHANGE1 becomes the HAMLOG Code
 };
 
+// The choice of the received number. APP_N1MM_EXCHANGE1 also takes the
+// exchange to the HAMLOG Code column and turns on the removal of its power
+// letters (del_power_flag "delete"), in memory: the window saves the setting
+// as its check box does. True when the rule set those two.
+bool SelectRcvdSource(Settings& s, N1mmChoices& choices, RcvdSource source);
+
 // The job from the settings and the choices; the outputs beside the input,
 // or beside `base` (the path without extension) when given.
 N1mmJob N1mmJobFor(const Settings& s, const std::filesystem::path& input, const N1mmChoices& choices,

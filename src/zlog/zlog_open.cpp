@@ -30,6 +30,7 @@ void Accept(Workspace& ws, const std::filesystem::path& file, const char* type) 
     st.InCheck = 0;
     ws.settings.Op_1 = 2;
     st.TimeMode = "ALL_U";
+    st.ZlogZoneFixed = false;
     if (st.ZlogZone.empty()) st.ZlogZone = ws.settings.Op_3 == 1 ? "JST" : "UTC";
 }
 
@@ -96,6 +97,7 @@ ZlogOpenResult OpenZLogZlo(Workspace& ws, const std::filesystem::path& file) {
     SetZone(ws, z.zone);
     r.zoneChosen = true;
     r.zoneFixed = z.byZoneWord;
+    ws.state.ZlogZoneFixed = z.byZoneWord;
     r.contestName = z.contestName;
     r.accepted = true;
     r.message = msg::ZLogConvText("zlo");

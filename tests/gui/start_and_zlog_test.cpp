@@ -104,6 +104,11 @@ void StartAndZlogTest::zloOpenTakesTheZoneFromTheFile() {
     QCOMPARE(Selected(p, 1, 4), 2);
     QVERIFY(!p.Label("lblCont_name")->text().isEmpty());
     QCOMPARE(p.Label("lblIn_")->text(), U(u8"入力数: 2 件"));
+    // The header's zone word fixes the zone: a click on "U T C" leaves JST selected.
+    p.Option(3, 0)->click();
+    QCOMPARE(QString::fromStdString(st.ZlogZone), QStringLiteral("JST"));
+    QCOMPARE(Selected(p, 3, 2), 1);
+    QCOMPARE(p.ws->settings.Op_3, std::int16_t(1));
 }
 
 void StartAndZlogTest::allOpenAndConversionFromTheToolbar() {

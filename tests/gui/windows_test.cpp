@@ -286,6 +286,14 @@ void WindowsTest::adifToZlogLoadAndConversion() {
     QCOMPARE(z->findChild<QLabel*>(QStringLiteral("Label4"))->text(), U(u8"変 換 処 理 終 了"));
     QVERIFY(twtest::ReadBytes(p.File("contest.csv")) != std::string("user's csv\r\n"));
     QVERIFY(p.prompts.unexpected.empty());
+
+    // APP_N1MM_EXCHANGE1 as the received number turns on the power-letter
+    // removal (saved) and the exchange to the Code column.
+    check(2)->setChecked(false);
+    z->findChild<QRadioButton*>(QStringLiteral("Option1_2"))->click();
+    QVERIFY(check(2)->isChecked() && check(3)->isChecked());
+    tw::ini_read(p.ws->SettingsFile(), s);
+    QCOMPARE(s.del_power_flag, std::string("delete"));
 }
 
 QTEST_MAIN(WindowsTest)
