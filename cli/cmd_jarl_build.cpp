@@ -5,14 +5,14 @@
 #include "app/codec.h"
 #include "app/messages.h"
 #include "cli.h"
-#include "refdata/jarl_build.h"
+#include "commands/league.h"
 
 namespace {
 
 int RunJarlBuild(cli::Context& ctx) {
     ctx.args.Positionals();
     tw::JarlBuildReport report;
-    const tw::JarlBuildResult r = tw::BuildLeagueMaster(ctx.ws, report);
+    const tw::JarlBuildResult r = tw::RunLeagueBuild(ctx.ws, report);
     ctx.PrintReport(report.ward);
     ctx.PrintReport(report.city);
     ctx.PrintReport(report.county);

@@ -6,13 +6,13 @@
 #include "app/ansi.h"
 #include "app/messages.h"
 #include "cli.h"
-#include "refdata/jarl_check.h"
+#include "commands/league.h"
 
 namespace {
 
 int RunJarlCheck(cli::Context& ctx) {
     ctx.args.Positionals();
-    const tw::JarlCheckResult r = tw::CheckLeagueLists(ctx.ws.folder());
+    const tw::JarlCheckResult r = tw::RunLeagueCheck(ctx.ws);
     if (!r.changed()) {
         ctx.Say(tw::msg::JarlCheckNoChange());
         return cli::kExitOk;

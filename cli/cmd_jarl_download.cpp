@@ -5,22 +5,18 @@
 #include "app/codec.h"
 #include "app/messages.h"
 #include "cli.h"
-#include "refdata/jarl_download.h"
+#include "commands/league.h"
 
 namespace {
 
 int RunJarlDownload(cli::Context& ctx) {
-    auto url = ctx.args.TakeOption("--url");
+    const auto url = ctx.args.TakeOption("--url");
     // For tests against a server on this machine: plain http to 127.0.0.1,
     // [::1] or localhost only. Every other address must be https.
     const bool loopback = ctx.args.TakeFlag("--allow-loopback-http");
     ctx.args.Positionals();
     ctx.ApplySetOverrides();
-    tw::JarlDownloadJob job = tw::MakeJarlDownloadJob(ctx.ws);
-    if (url) job.baseUrl = *url;
-    job.http.allowLoopbackHttp = loopback;
-
-    const tw::JarlDownloadResult r = tw::DownloadLeagueLists(job);
+    const tw::JarlDownloadResult r = tw::RunLeagueDownload(ctx.ws, {url.value_or(""), loopback});
     for (const auto& f : r.files)
         if (!f.ok) ctx.SayErr(std::string(f.list->downloadName) + ": " + f.reason + " (" + f.url + ")");
     if (!r.reason.empty()) ctx.SayErr(r.reason);

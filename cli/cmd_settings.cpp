@@ -2,10 +2,10 @@
 #include <ostream>
 
 #include "app/codec.h"
-#include "app/error.h"
 #include "app/messages.h"
 #include "app/settings.h"
 #include "cli.h"
+#include "commands/settings.h"
 
 namespace {
 
@@ -23,7 +23,8 @@ int RunSettings(cli::Context& ctx) {
         }
         return cli::kExitOk;
     }
-    bool changed = false;
+    // A key shown after a change of it in the same call shows the new value.
+    std::vector<tw::SettingChange> changes;
     for (const auto& item : items) {
         const auto eq = item.find('=');
         const std::string name = item.substr(0, eq);
@@ -33,11 +34,11 @@ int RunSettings(cli::Context& ctx) {
             ctx.out << key->key << "=" << tw::Cp932ToUtf8(tw::SettingValueText(s, *key)) << "\n";
         } else {
             cli::CheckSettingValue(key->key, item.substr(eq + 1));
-            tw::SetSettingValueText(s, *key, tw::Utf8ToCp932(item.substr(eq + 1)));
-            changed = true;
+            changes.push_back({key, tw::Utf8ToCp932(item.substr(eq + 1))});
+            tw::SetSettingValueText(s, *key, changes.back().value);
         }
     }
-    if (changed && !ctx.ws.SaveSettings()) throw tw::Error(tw::msg::CannotWriteFile(), ctx.ws.SettingsFile());
+    if (!changes.empty()) tw::ChangeSettings(ctx.ws, changes);
     return cli::kExitOk;
 }
 

@@ -8,6 +8,7 @@
 #include "app/messages.h"
 #include "commands/conversion.h"
 #include "commands/failure.h"
+#include "commands/league.h"
 #include "commands/tools.h"
 #include "gui_progress.h"
 #include "hamlog/input_open.h"
@@ -16,10 +17,7 @@
 #include "prompts.h"
 #include "qt_text.h"
 #include "report_window.h"
-#include "refdata/jarl_download.h"
 #include "refdata/ref_tables.h"
-#include "refdata/jarl_build.h"
-#include "refdata/jarl_check.h"
 #include "zlog/zlog_open.h"
 
 namespace tw::gui {
@@ -240,7 +238,7 @@ void MainWindow::RunTool(Work work) {
 void MainWindow::DownloadLeagueLists() {
     if (!Guard()) return;
     RunTool([this] {
-        const JarlDownloadResult r = tw::DownloadLeagueLists(MakeJarlDownloadJob(ws_));
+        const JarlDownloadResult r = RunLeagueDownload(ws_);
         SetConvMessage(Q(r.Label()), r.ok() ? kBlue : kRed);
     });
 }
@@ -249,7 +247,8 @@ void MainWindow::BuildLeagueMaster() {
     if (!Guard()) return;
     RunTool([this] {
         JarlBuildReport report;
-        const JarlBuildResult r = tw::BuildLeagueMaster(ws_, report);
+        const JarlBuildResult r = RunLeagueBuild(ws_, report);
+        tablesBuilt_ = false;  // the next conversion takes the new master
         SetConvMessage(LabelText(msg::JarlMasterBuilt(r.entries)), kGreen);
         ShowReport({report.ward, report.city, report.county, report.saitama});
     });
@@ -314,7 +313,7 @@ namespace tw::gui {
 
 void MainWindow::CheckLeagueListsAtStart() {
     try {
-        const JarlCheckResult r = CheckLeagueLists(ws_.folder());
+        const JarlCheckResult r = RunLeagueCheck(ws_);
         if (r.changed()) prompts_.Message(this, Prompts::Icon::Information, LabelText(r.title), LabelText(r.text));
     } catch (const std::exception& e) {
         SetConvMessage(LabelText(FailureText(e)), kRed);

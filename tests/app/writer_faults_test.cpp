@@ -18,10 +18,14 @@ const std::string kPrevious = "previous output\r\n";
 
 struct Case {
     const char* name;
-    const char* input;                 // fixture copied into the work folder
+    const char* input;                 // fixture copied into the work folder (null: none)
     std::vector<std::string> args;     // "IN": the copied input, "OUT/x": x in the work folder
     std::vector<std::string> outputs;  // in the work folder, "HOME/x": x in the program folder
+    std::vector<std::pair<std::string, std::string>> homeFiles = {};  // fixture, name in the program folder
+    bool saysWhy = true;  // the message names the disk that filled up
 };
+
+const std::string kLists = "jarl/server/Japanese/A_Shiryo/A-2_jcc-jcg/";
 
 std::vector<std::string> WorkFiles(const fs::path& folder) {
     std::vector<std::string> left;
@@ -41,6 +45,16 @@ TEST(WriterFaults, EveryCommandKeepsThePreviousOutputsWhenTheDiskFills) {
          {"n1mm", "--rcvd", "SRX", "--set", "utc_jst_str=ALL_UTC", "-o", "OUT/contest", "IN"},
          {"contest.csv", "contest.all", "contest.zlo"}},
         {"cty", "refdata/cty_small.dat", {"cty", "IN"}, {"HOME/dxcc_hl.dat"}},
+        {"jarl-build",
+         nullptr,
+         {"jarl-build"},
+         {"HOME/JCC_JCG.mas", "HOME/JCC.txt", "HOME/JCG.txt", "HOME/KU.txt", "HOME/Tarnwick.ini"},
+         {{kLists + "jcc-list.txt", "JCC_DL.txt"},
+          {kLists + "jcg-list.txt", "JCG_DL.txt"},
+          {kLists + "ku-list.txt", "KU_DL.txt"},
+          {"jarl/SAITAMA.txt", "SAITAMA.txt"}}},
+        // The settings file is written whole or not at all; its writer says no more than that it failed.
+        {"settings", nullptr, {"settings", "Op_1=1", "was_moji=QSL"}, {"HOME/Tarnwick.ini"}, {}, false},
     };
     for (const Case& c : cases) {
         for (const std::uint64_t failAt : {0ull, 10ull}) {
@@ -48,8 +62,10 @@ TEST(WriterFaults, EveryCommandKeepsThePreviousOutputsWhenTheDiskFills) {
             twtest::TempDir dir;
             const fs::path home = dir / "home";
             twtest::CopyDataFiles(home);
-            const fs::path input = dir / fs::path(c.input).filename().string();
-            fs::copy_file(twtest::FixturePath(c.input), input);
+            const fs::path input = c.input ? dir / fs::path(c.input).filename().string() : fs::path();
+            if (c.input) fs::copy_file(twtest::FixturePath(c.input), input);
+            for (const auto& [fixture, name] : c.homeFiles)
+                fs::copy_file(twtest::FixturePath(fixture), home / name, fs::copy_options::overwrite_existing);
             std::vector<std::string> args = {"--home", home.string()};
             for (const std::string& a : c.args)
                 args.push_back(a == "IN" ? input.string() : a.rfind("OUT/", 0) == 0 ? (dir / a.substr(4)).string() : a);
@@ -67,8 +83,9 @@ TEST(WriterFaults, EveryCommandKeepsThePreviousOutputsWhenTheDiskFills) {
             tw::SetWriteFaultForTest(std::nullopt);
 
             EXPECT_EQ(r.code, 1) << r.err;
-            EXPECT_NE(r.err.find(tw::Cp932ToUtf8(tw::msg::CannotWriteFileBecause(tw::FileFault::DiskFull))),
-                      std::string::npos)
+            const std::string why = c.saysWhy ? tw::msg::CannotWriteFileBecause(tw::FileFault::DiskFull)
+                                              : tw::msg::CannotWriteFile();
+            EXPECT_NE(r.err.find(tw::Cp932ToUtf8(why)), std::string::npos)
                 << r.err;
             for (const auto& [file, bytes] : before) EXPECT_EQ(twtest::ReadBytes(file), bytes) << file;
             EXPECT_TRUE(WorkFiles(dir.path()).empty());

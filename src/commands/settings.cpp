@@ -1,0 +1,13 @@
+#include "commands/settings.h"
+
+#include "app/error.h"
+#include "app/messages.h"
+
+namespace tw {
+
+void ChangeSettings(Workspace& ws, const std::vector<SettingChange>& changes) {
+    for (const SettingChange& c : changes) SetSettingValueText(ws.settings, *c.key, c.value);
+    if (!ws.SaveSettings()) throw Error(msg::CannotWriteFile(), ws.SettingsFile());
+}
+
+}  // namespace tw

@@ -1,0 +1,25 @@
+// The settings commands: a change of the settings record is written to
+// Tarnwick.ini at once. The window's controls save through Workspace's
+// SaveSettings and carry on when the file cannot be written; the CLI's
+// "settings KEY=VALUE" fails instead.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/settings.h"
+#include "app/workspace.h"
+
+namespace tw {
+
+struct SettingChange {
+    const SettingKey* key = nullptr;
+    std::string value;  // CP932, the key's text form
+};
+
+// Sets each key to its value and writes Tarnwick.ini. Throws tw::Error
+// (the file cannot be written, naming it) when the file cannot be written:
+// the old file then stays as it was.
+void ChangeSettings(Workspace& ws, const std::vector<SettingChange>& changes);
+
+}  // namespace tw
