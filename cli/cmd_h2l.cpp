@@ -9,8 +9,7 @@
 #include "app/platform.h"
 #include "cli.h"
 #include "commands/conversion.h"
-#include "hamlog/input_open.h"
-#include "zlog/zlog_open.h"
+#include "commands/open.h"
 
 namespace cli {
 
@@ -25,30 +24,20 @@ int RunHamlogToAdifCommand(Context& ctx, tw::AdifLayout layout) {
     if (pos.size() != 1) throw UsageError{tw::msg::UsageOneInput()};
     const std::filesystem::path input = tw::PathFromUtf8(pos[0]);
 
-    std::string inType = type ? *type : tw::HamlogInputTypeOf(input);
-    if (inType.empty()) inType = tw::ZlogInputTypeOf(input);
-    if (inType.empty())
-        throw UsageError{tw::msg::UsageInputTypeUnknown()};
-    const bool zlog = inType == "z_all" || inType == "z_zlo";
-    if (inType != "csv" && inType != "hdb" && !zlog) throw UsageError{tw::msg::UsageMustBeOneOf("--type", "csv, hdb, z_all, z_zlo")};
+    const std::string inType = type ? *type : tw::InputTypeOf(input);
+    if (inType.empty()) throw UsageError{tw::msg::UsageInputTypeUnknown()};
+    const auto kind = tw::InputKindOfType(inType);
+    if (!kind) throw UsageError{tw::msg::UsageMustBeOneOf("--type", "csv, hdb, z_all, z_zlo")};
 
     // What the window's open command does, then this run's settings.
-    tw::InputOpenResult opened;
-    if (zlog) {
-        const tw::ZlogOpenResult z =
-            inType == "z_all" ? tw::OpenZLogAll(ctx.ws, input) : tw::OpenZLogZlo(ctx.ws, input);
-        opened.accepted = z.accepted;
-        opened.message = z.message;
-        if (!z.contestName.empty()) ctx.Say("CONTEST : " + z.contestName);
-    } else {
-        opened = inType == "hdb" ? tw::OpenHamlogDb(ctx.ws, input) : tw::OpenHamlogCsv(ctx.ws, input);
-    }
+    const tw::InputOpened opened = tw::OpenInput(ctx.ws, *kind, input);
+    if (!opened.contestName.empty()) ctx.Say("CONTEST : " + opened.contestName);
     if (!opened.accepted) throw tw::Error(opened.message, input);
     if (out) ctx.ws.state.OutPath = tw::PathFromUtf8(*out);
     ctx.RefuseExistingOutput(ctx.ws.state.OutPath, out || overwrite);
     ctx.ApplySetOverrides(sets);
 
-    if (zlog) {
+    if (tw::IsZlogKind(*kind)) {
         // Op_3 given with --set is the option's click: it wins over a zone
         // taken from the contest name or our ALL header, not over a zlo zone word.
         tw::ApplyZoneOption(ctx.ws);

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "adif_in/adif_open.h"
 #include "adif_in/adif_reader.h"
 #include "app/ansi.h"
 #include "app/codec.h"
@@ -12,6 +11,7 @@
 #include "app/platform.h"
 #include "cli.h"
 #include "commands/conversion.h"
+#include "commands/open.h"
 
 namespace cli {
 
@@ -33,7 +33,7 @@ int RunL2hCommand(Context& ctx) {
     // What the window's open command does (time option "変換なし"), then
     // this run's settings.
     if (encoding) ctx.ws.settings.input_encoding = *encoding;
-    tw::OpenAdif(ctx.ws, input);
+    tw::OpenL2hInput(ctx.ws, input);
     if (out) ctx.ws.state.OutPath = tw::PathFromUtf8(*out);
     ctx.ApplySetOverrides(sets);
     // The marker is trimmed, as the window saves it and the H->L options take it.

@@ -20,7 +20,7 @@
 #include "app/conv_report.h"
 #include "app/run_log.h"
 #include "app/workspace.h"
-#include "zlog/zlog_open.h"
+#include "commands/open.h"
 
 namespace tw::gui {
 
@@ -142,7 +142,7 @@ private:
         -> std::optional<decltype(open(std::filesystem::path()))>;
     void AfterHamlogOpen(bool accepted);
     void ShowToAdifOptions();
-    void FinishZlogOpen(const ZlogOpenResult& r);
+    void FinishZlogOpen(const InputOpened& r);
     void CheckLeagueListsAtStart();
     // A tool command: busy while it runs, its error shown in red in lblConv.
     template <class Work>

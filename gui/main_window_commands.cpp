@@ -1,7 +1,6 @@
 // The main window's commands: the open commands, the conversion frame, the tools.
 #include <QApplication>
 
-#include "adif_in/adif_open.h"
 #include "app/ansi.h"
 #include "app/conv_report.h"
 #include "app/error.h"
@@ -9,16 +8,15 @@
 #include "commands/conversion.h"
 #include "commands/failure.h"
 #include "commands/league.h"
+#include "commands/open.h"
 #include "commands/tools.h"
 #include "gui_progress.h"
-#include "hamlog/input_open.h"
 #include "main_window.h"
 #include "main_window_rules.h"
 #include "prompts.h"
 #include "qt_text.h"
 #include "report_window.h"
 #include "refdata/ref_tables.h"
-#include "zlog/zlog_open.h"
 
 namespace tw::gui {
 
@@ -97,7 +95,7 @@ auto MainWindow::RunOpen(const QString& title, const QString& filter, Open open)
 
 void MainWindow::OpenHamlogDb() {
     const auto r = RunOpen(U(u8"THW5 の Hamlog.hdb 形式ファイル *.hdb を開く"), U(u8"THW5 Hamlog.hdb ﾌｧｲﾙ(*.hdb)|*.hdb"),
-                           [this](const std::filesystem::path& f) { return tw::OpenHamlogDb(ws_, f); });
+                           [this](const std::filesystem::path& f) { return OpenInput(ws_, InputKind::HamlogDb, f); });
     if (!r) return;
     SetConvMessage(LabelText(r->message), r->accepted ? kGreen : kRed);
     AfterHamlogOpen(r->accepted);
@@ -106,7 +104,7 @@ void MainWindow::OpenHamlogDb() {
 void MainWindow::OpenHamlogCsv() {
     const auto r = RunOpen(U(u8"Hamlog v5.00以降のﾌｧｲﾙ *.csv を開く"),
                            U(u8"THW5 の csv　形式ﾌｧｲﾙ(*.csv);loglist.txt|*.csv;loglist.txt"),
-                           [this](const std::filesystem::path& f) { return tw::OpenHamlogCsv(ws_, f); });
+                           [this](const std::filesystem::path& f) { return OpenInput(ws_, InputKind::HamlogCsv, f); });
     if (!r) return;
     SetConvMessage(LabelText(r->message), r->accepted ? kGreen : kRed);
     AfterHamlogOpen(r->accepted);
@@ -114,7 +112,7 @@ void MainWindow::OpenHamlogCsv() {
 
 void MainWindow::OpenAdif() {
     const auto r = RunOpen(U(u8"Logger32 のADIF形式ﾌｧｲﾙ *.adi を開く"), U(u8"Logger32のﾌｧｲﾙ(*.adi)|*.adi"),
-                           [this](const std::filesystem::path& f) { return tw::OpenAdif(ws_, f); });
+                           [this](const std::filesystem::path& f) { return OpenL2hInput(ws_, f); });
     if (!r) return;
     ShowFileLabels();
     SetConvEnables(false, true);
@@ -271,17 +269,17 @@ namespace tw::gui {
 
 void MainWindow::OpenZLogAll() {
     const auto r = RunOpen(U(u8"zLog の *.all を開く"), U(u8"zLog の各種ﾌｧｲﾙ *.all |*.all"),
-                           [this](const std::filesystem::path& f) { return tw::OpenZLogAll(ws_, f); });
+                           [this](const std::filesystem::path& f) { return OpenInput(ws_, InputKind::ZlogAll, f); });
     if (r) FinishZlogOpen(*r);
 }
 
 void MainWindow::OpenZLogZlo() {
     const auto r = RunOpen(U(u8"zLog の *.zlo を開く"), U(u8"zLog の各種ﾌｧｲﾙ *.zlo |*.zlo"),
-                           [this](const std::filesystem::path& f) { return tw::OpenZLogZlo(ws_, f); });
+                           [this](const std::filesystem::path& f) { return OpenInput(ws_, InputKind::ZlogZlo, f); });
     if (r) FinishZlogOpen(*r);
 }
 
-void MainWindow::FinishZlogOpen(const ZlogOpenResult& r) {
+void MainWindow::FinishZlogOpen(const InputOpened& r) {
     ShowFileLabels();
     if (!r.contestName.empty()) lblCont_name_->setText(Q(r.contestName));
     if (r.zoneChosen) SelectOption3(ws_.settings.Op_3 == 1 ? 1 : 0);
