@@ -85,15 +85,13 @@ void NoteSeedLeagueMaster(const Workspace& ws, ConvReport& report) {
     if (IsSeedLeagueMaster(ws.folder())) report.Note(msg::JarlSeedInUse());
 }
 
-std::string ZlogZoneOfOption(int op3) { return op3 == 1 ? "JST" : "UTC"; }
-
 void ApplyZoneOption(Workspace& ws) {
     ConvState& st = ws.state;
     if (IsZlogInput(st) && st.ZlogZoneFixed) {
         ws.settings.Op_3 = st.ZlogZone == "JST" ? 1 : 0;
         return;
     }
-    st.ZlogZone = ZlogZoneOfOption(ws.settings.Op_3);
+    st.ZlogZone = ws.settings.Op_3 == 1 ? "JST" : "UTC";
 }
 
 }  // namespace tw

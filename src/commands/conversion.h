@@ -4,8 +4,6 @@
 // state they leave.
 #pragma once
 
-#include <string>
-
 #include "adif_out/adif_convert.h"
 
 namespace tw {
@@ -31,10 +29,7 @@ ConvCounts RunConversion(Workspace& ws, ConversionKind kind, Progress& progress,
 // when it is only the shipped seed.
 void NoteSeedLeagueMaster(const Workspace& ws, ConvReport& report);
 
-// The zone of zLog times for the zone option Op_3 (1: JST, otherwise UTC).
-std::string ZlogZoneOfOption(int op3);
-
-// The zone option's rule: ZlogZone follows Op_3, except for a zLog input
+// The zone option's rule: ZlogZone follows Op_3 (1 JST, otherwise UTC), except for a zLog input
 // whose zlo header's zone word fixed the zone (ZlogZoneFixed); Op_3 then
 // follows that zone. The window's option click and the CLI's --set Op_3
 // both end here.
