@@ -2,8 +2,7 @@
 // program folder (JCC_DL.txt, JCG_DL.txt, KU_DL.txt).
 #include <ostream>
 
-#include "app/codec.h"
-#include "app/messages.h"
+#include "app/conv_report.h"
 #include "cli.h"
 #include "commands/league.h"
 
@@ -16,11 +15,9 @@ int RunJarlDownload(cli::Context& ctx) {
     const bool loopback = ctx.args.TakeFlag("--allow-loopback-http");
     ctx.args.Positionals();
     ctx.ApplySetOverrides();
-    const tw::JarlDownloadResult r = tw::RunLeagueDownload(ctx.ws, {url.value_or(""), loopback});
-    for (const auto& f : r.files)
-        if (!f.ok) ctx.SayErr(std::string(f.list->downloadName) + ": " + f.reason + " (" + f.url + ")");
-    if (!r.reason.empty()) ctx.SayErr(r.reason);
-    if (!r.ok()) ctx.SayErr(tw::msg::JarlNothingSaved());
+    tw::ConvReport report;
+    const tw::JarlDownloadResult r = tw::RunLeagueDownload(ctx.ws, report, {url.value_or(""), loopback});
+    ctx.PrintReport(report);
     ctx.Say(r.Label());
     return r.ok() ? cli::kExitOk : cli::kExitFailed;
 }

@@ -236,8 +236,10 @@ void MainWindow::RunTool(Work work) {
 void MainWindow::DownloadLeagueLists() {
     if (!Guard()) return;
     RunTool([this] {
-        const JarlDownloadResult r = RunLeagueDownload(ws_);
+        ConvReport report;
+        const JarlDownloadResult r = RunLeagueDownload(ws_, report);
         SetConvMessage(Q(r.Label()), r.ok() ? kBlue : kRed);
+        ShowReport({std::move(report)});  // why each list failed
     });
 }
 

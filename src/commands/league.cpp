@@ -1,14 +1,20 @@
 #include "commands/league.h"
 
+#include "app/messages.h"
 #include "refdata/ref_tables.h"
 
 namespace tw {
 
-JarlDownloadResult RunLeagueDownload(const Workspace& ws, const LeagueDownloadChoices& choices) {
+JarlDownloadResult RunLeagueDownload(const Workspace& ws, ConvReport& report, const LeagueDownloadChoices& choices) {
     JarlDownloadJob job = MakeJarlDownloadJob(ws);
     if (!choices.baseUrl.empty()) job.baseUrl = choices.baseUrl;
     job.http.allowLoopbackHttp = choices.allowLoopbackHttp;
-    return DownloadLeagueLists(job);
+    JarlDownloadResult r = DownloadLeagueLists(job);
+    for (const auto& f : r.files)
+        if (!f.ok) report.Note(std::string(f.list->downloadName) + ": " + f.reason + " (" + f.url + ")");
+    if (!r.reason.empty()) report.Note(r.reason);
+    if (!r.ok()) report.Note(msg::JarlNothingSaved());
+    return r;
 }
 
 JarlBuildResult RunLeagueBuild(Workspace& ws, JarlBuildReport& report) {

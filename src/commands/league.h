@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/conv_report.h"
 #include "app/workspace.h"
 #include "refdata/jarl_build.h"
 #include "refdata/jarl_check.h"
@@ -21,8 +22,11 @@ struct LeagueDownloadChoices {
 };
 
 // Fetches the three lists into the program folder; they replace the old ones
-// all or none.
-JarlDownloadResult RunLeagueDownload(const Workspace& ws, const LeagueDownloadChoices& choices = {});
+// all or none. When they were not saved, `report` gets a note for each list
+// that failed (its name, why, and the address asked), the reason the three
+// were not saved when each arrived, and that nothing was saved.
+JarlDownloadResult RunLeagueDownload(const Workspace& ws, ConvReport& report,
+                                     const LeagueDownloadChoices& choices = {});
 
 // Builds JCC_JCG.mas (BuildLeagueMaster) and drops the reference tables built
 // so far: the next conversion takes its codes and place names from the new

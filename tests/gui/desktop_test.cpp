@@ -91,6 +91,7 @@ private slots:
     void longReportLeavesTheFormStill();
     void reportWindowCopiesAndSaves();
     void leagueBuildReportIsShown();
+    void leagueDownloadReasonsAreShown();
     void minimumSizeShowsEveryCaption();
     void viewerOpensA600kLineFileAtOnce();
     void onlyTheFocusedGridMarksItsCell();
@@ -265,6 +266,22 @@ void DesktopTest::leagueBuildReportIsShown() {
     // The ward list's lines that the build skipped, by line number and reason.
     const QString text = r->model().Text();
     QVERIFY2(text.contains(U(u8"KU_DL.txt\t9\t読み飛ばし\t番号のない見出しです\r\n")), qPrintable(text));
+    QVERIFY(p.prompts.unexpected.empty());
+}
+
+void DesktopTest::leagueDownloadReasonsAreShown() {
+    // A server address that is not https: each list is refused before any
+    // connection, and the report says so list by list.
+    Program p;
+    auto& w = p.Open();
+    p.ws->settings.jarl_url = "http://192.0.2.1";
+    p.Menu("mnuJARL_Download")->trigger();
+    QCOMPARE(p.Label("lblConv")->text(), U(u8"ダウンロード 失 敗"));
+    QVERIFY(w.reportButton()->isVisibleTo(&w));
+    QCOMPARE(w.reportButton()->text(), U(u8"詳細 (4 件)"));  // the three lists and that none was saved
+    const QString text = w.reportButton()->ShowWindow()->model().Text();
+    for (const char8_t* name : {u8"JCC_DL.txt: ", u8"JCG_DL.txt: ", u8"KU_DL.txt: "})
+        QVERIFY2(text.contains(U(name)), qPrintable(text));
     QVERIFY(p.prompts.unexpected.empty());
 }
 

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/conv_report.h"
 #include "app/settings.h"
+#include "commands/league.h"
 #include "app/workspace.h"
 #include "jarl/local_server.h"
 #include "refdata/jarl_build.h"
@@ -144,6 +146,24 @@ TEST(JarlDownload, FailuresKeepThePreviousLists) {
             EXPECT_EQ(twtest::ReadBytes(dir / l.downloadName), std::string("old ") + l.downloadName) << c.mode;
         EXPECT_EQ(FileCount(dir.path()), 3u) << c.mode;
     }
+}
+
+// What the window's report and the command line show of a failed download:
+// the list that failed, why and from where, and that nothing was saved.
+TEST(JarlDownload, TheCommandReportsWhyEachListFailed) {
+    twtest::TempDir dir;
+    WriteOldLists(dir.path());
+    Workspace ws(dir.path());
+    ConvReport report;
+    const JarlDownloadResult r = RunLeagueDownload(ws, report, {Server().url("nojcg"), true});
+    EXPECT_FALSE(r.ok());
+    ASSERT_EQ(r.files.size(), 3u);
+    std::vector<std::string> lines;
+    for (const auto& l : report.Lines()) lines.push_back(Cp932ToUtf8(l));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "JCG_DL.txt: サーバーの応答が HTTP 404 でした (" + r.files[1].url + ")",
+                         "リストは 3 つとも正しく受信できたときだけ保存します。前のリストはそのままです"}));
+    EXPECT_EQ(twtest::ReadBytes(dir / "JCG_DL.txt"), "old JCG_DL.txt");
 }
 
 TEST(JarlDownload, RedirectsOnlyToHttpsAndAtMostFive) {
