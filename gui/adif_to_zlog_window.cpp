@@ -19,6 +19,7 @@
 #include "report_window.h"
 #include "commands/failure.h"
 #include "commands/n1mm.h"
+#include "commands/settings.h"
 #include "refdata/ref_tables.h"
 
 namespace tw::gui {
@@ -251,7 +252,11 @@ void AdifToZlogWindow::BuildUi() {
 }
 
 void AdifToZlogWindow::Save() {
-    if (!loading_) main_.workspace().SaveSettings();
+    if (loading_) return;
+    if (const auto notice = SaveSettingsChange(main_.workspace())) {
+        Label4_->setText(Q(msg::NoticeText(*notice)));
+        SetFore(Label4_, kRed);
+    }
 }
 
 void AdifToZlogWindow::Reload() {

@@ -491,8 +491,6 @@ void MainWindow::Log(const char8_t* line) {
     if (log_) log_->Line(reinterpret_cast<const char*>(line));
 }
 
-void MainWindow::Save() { ws_.SaveSettings(); }
-
 void MainWindow::FormLoad() {
     // The states the window has before the settings are restored.
     for (int n : {1, 2, 9, 16}) Check_[static_cast<std::size_t>(n)]->setChecked(true);

@@ -9,6 +9,7 @@
 #include "commands/failure.h"
 #include "commands/league.h"
 #include "commands/open.h"
+#include "commands/settings.h"
 #include "commands/tools.h"
 #include "gui_progress.h"
 #include "main_window.h"
@@ -174,7 +175,7 @@ void MainWindow::RunConversion(Conv kind) {
         toolbar_.value(U(u8"変換 L2H"))->setEnabled(false);
     }
     if (Check_[9]->isChecked()) ws_.settings.was_moji = Trim(ToCp932(txtWas_->text()));
-    ws_.SaveSettings();
+    Save();
     QApplication::setOverrideCursor(Qt::WaitCursor);
 
     GuiProgress progress(ProgressBar1_);
@@ -216,6 +217,13 @@ void MainWindow::RunConversion(Conv kind) {
     SetDisplayEnables();
     if (focused && focused->isEnabled() && focused->focusPolicy() != Qt::NoFocus) focused->setFocus(Qt::TabFocusReason);
     busy_ = false;
+}
+
+// --- settings ---------------------------------------------------------------------------
+
+void MainWindow::Save() {
+    // The change holds for the session even when Tarnwick.ini cannot take it.
+    if (const auto notice = SaveSettingsChange(ws_)) SetConvMessage(LabelText(msg::NoticeText(*notice)), kRed);
 }
 
 // --- tools ------------------------------------------------------------------------------

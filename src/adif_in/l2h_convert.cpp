@@ -329,7 +329,7 @@ ConvCounts ConvertAdifToHamlogCsv(const L2hJob& job, const ConversionTables& tab
     rows.Commit(report);
     counts.converted = rows.written();
     progress.setValue(0);
-    if (counts.converted == 0) report.Note(msg::L2hNoQso());
+    if (counts.converted == 0) report.Note({NoticeId::NoQsoFound});
     return counts;
 }
 

@@ -60,8 +60,8 @@ public:
         unknownModes_.emplace_back(lastMode_, 1);
     }
     void Report(ConvReport& report) const {
-        if (bandOnly_) report.Note(msg::FreqBandOnlySummary(bandOnly_));
-        for (const auto& [mode, n] : unknownModes_) report.Note(msg::UnknownModeSummary(mode, n));
+        if (bandOnly_) report.Note({NoticeId::BandOnlyFrequencies, bandOnly_});
+        for (const auto& [mode, n] : unknownModes_) report.Note({NoticeId::UnknownMode, n, {mode}});
     }
 
 private:
@@ -117,7 +117,7 @@ bool HamlogCsvSource::Next(HamlogRecord& rec, std::string& callOut, std::int64_t
         if (m.first) {
             m.first = false;
             if (HasUtf8Bom(m.line)) m.line.erase(0, 3);
-            if (m.utf8) report.Note(msg::Utf8InputConverted());
+            if (m.utf8) report.Note({NoticeId::Utf8InputConverted});
         }
         if (m.utf8) {
             std::size_t unmappable = 0;
@@ -177,7 +177,7 @@ bool HamlogDbSource::Next(HamlogRecord& rec, std::string& callOut, std::int64_t&
     }
     if (m.deleted && !m.noted) {
         m.noted = true;
-        report.Note(msg::DeletedRecordsSkipped(m.deleted));
+        report.Note({NoticeId::DeletedRecordsSkipped, m.deleted});
     }
     return false;
 }

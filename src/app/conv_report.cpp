@@ -30,6 +30,11 @@ void ConvReport::setFile(std::filesystem::path f) {
     fileName_ = PathToCp932(file_.filename());
 }
 
+void ConvReport::Note(Notice notice) {
+    Add(ReportEntry::Kind::Note, 0, msg::NoticeText(notice));
+    notices_.push_back(std::move(notice));
+}
+
 void ConvReport::Add(ReportEntry::Kind kind, std::int64_t record, std::string_view reason) {
     tags_.push_back(ReasonId(reason) << 2 | static_cast<std::uint32_t>(kind));
     records_.push_back(record);

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/messages.h"
+
 namespace tw {
 
 struct ReportEntry {
@@ -37,12 +39,15 @@ public:
         Add(ReportEntry::Kind::Warning, record, reason);
         ++warnings_;
     }
-    void Note(std::string_view text) { Add(ReportEntry::Kind::Note, 0, text); }
+    // A notice about the whole run: its text comes from the catalogue, and
+    // the notice itself is kept for whoever asks which notices came.
+    void Note(Notice notice);
 
     void setFile(std::filesystem::path f);
     const std::filesystem::path& file() const { return file_; }
     std::int64_t skipped() const { return skipped_; }
     std::int64_t warnings() const { return warnings_; }
+    const std::vector<Notice>& notices() const { return notices_; }
     bool empty() const { return records_.empty(); }
     std::size_t size() const { return records_.size(); }
     ReportEntry entry(std::size_t i) const;
@@ -97,6 +102,7 @@ private:
     std::vector<std::uint32_t> tags_;  // reason number << 2 | kind
     std::vector<std::string> reasons_;  // distinct reasons
     std::vector<std::uint32_t> slots_;  // open-addressing index of reasons_: number + 1, 0 free
+    std::vector<Notice> notices_;
     std::int64_t skipped_ = 0, warnings_ = 0;
 };
 

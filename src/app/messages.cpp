@@ -341,4 +341,20 @@ const std::string& UsageCallNeedsCallsign() {
 }
 const std::string& UsageSeeHelp() { return sjis(u8"(tarnwick-cli --help を参照)"); }
 
+std::string NoticeText(const Notice& n) {
+    switch (n.id) {
+        case NoticeId::Utf8InputConverted: return Utf8InputConverted();
+        case NoticeId::DeletedRecordsSkipped: return DeletedRecordsSkipped(n.count);
+        case NoticeId::BandOnlyFrequencies: return FreqBandOnlySummary(n.count);
+        case NoticeId::UnknownMode: return UnknownModeSummary(n.texts.at(0), n.count);
+        case NoticeId::NoQsoFound: return L2hNoQso();
+        case NoticeId::SeedLeagueMaster: return JarlSeedInUse();
+        case NoticeId::LeagueListFailed: return n.texts.at(0) + ": " + n.texts.at(1) + " (" + n.texts.at(2) + ")";
+        case NoticeId::LeagueListsRefused: return n.texts.at(0);
+        case NoticeId::LeagueListsNotSaved: return JarlNothingSaved();
+        case NoticeId::SettingsNotSaved: return SettingsNotWritable() + ": " + n.texts.at(0);
+    }
+    return {};
+}
+
 }  // namespace tw::msg

@@ -3,11 +3,43 @@
 // text in CP932. Subsystems add their texts in their own section below.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/platform.h"
 
+namespace tw {
+
+// A notice in a command's result: which message of the catalogue, with its
+// arguments. The front ends show msg::NoticeText of it, so the window and the
+// command line say the same words, and tests can ask which notice came.
+enum class NoticeId : std::uint8_t {
+    Utf8InputConverted,     // a UTF-8 input was read as Shift-JIS
+    DeletedRecordsSkipped,  // count: deleted database records left out
+    BandOnlyFrequencies,    // count: records whose frequency names only a band
+    UnknownMode,            // texts[0] the mode, count: how many records have it
+    NoQsoFound,             // L->H found no QSO in its input
+    SeedLeagueMaster,       // the shipped minimal league master is in use
+    LeagueListFailed,       // texts: the list's file name, why, the address asked
+    LeagueListsRefused,     // texts[0]: why the three received lists were not saved
+    LeagueListsNotSaved,    // no list was replaced
+    SettingsNotSaved,       // texts[0]: the settings file that could not be written
+};
+
+struct Notice {
+    NoticeId id;
+    long long count = 0;
+    std::vector<std::string> texts;  // CP932
+    bool operator==(const Notice&) const = default;
+};
+
+}  // namespace tw
+
 namespace tw::msg {
+
+// The text of a notice (CP932).
+std::string NoticeText(const Notice& notice);
 
 // --- files -------------------------------------------------------------------
 const std::string& CannotOpenFile();    // "ファイルを開けません"

@@ -82,7 +82,7 @@ ConvCounts RunConversion(Workspace& ws, ConversionKind kind, Progress& progress,
 }
 
 void NoteSeedLeagueMaster(const Workspace& ws, ConvReport& report) {
-    if (IsSeedLeagueMaster(ws.folder())) report.Note(msg::JarlSeedInUse());
+    if (IsSeedLeagueMaster(ws.folder())) report.Note({NoticeId::SeedLeagueMaster});
 }
 
 void ApplyZoneOption(Workspace& ws) {

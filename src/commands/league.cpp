@@ -1,6 +1,5 @@
 #include "commands/league.h"
 
-#include "app/messages.h"
 #include "refdata/ref_tables.h"
 
 namespace tw {
@@ -11,9 +10,9 @@ JarlDownloadResult RunLeagueDownload(const Workspace& ws, ConvReport& report, co
     job.http.allowLoopbackHttp = choices.allowLoopbackHttp;
     JarlDownloadResult r = DownloadLeagueLists(job);
     for (const auto& f : r.files)
-        if (!f.ok) report.Note(std::string(f.list->downloadName) + ": " + f.reason + " (" + f.url + ")");
-    if (!r.reason.empty()) report.Note(r.reason);
-    if (!r.ok()) report.Note(msg::JarlNothingSaved());
+        if (!f.ok) report.Note({NoticeId::LeagueListFailed, 0, {f.list->downloadName, f.reason, f.url}});
+    if (!r.reason.empty()) report.Note({NoticeId::LeagueListsRefused, 0, {r.reason}});
+    if (!r.ok()) report.Note({NoticeId::LeagueListsNotSaved});
     return r;
 }
 

@@ -10,4 +10,9 @@ void ChangeSettings(Workspace& ws, const std::vector<SettingChange>& changes) {
     if (!ws.SaveSettings()) throw Error(msg::CannotWriteFile(), ws.SettingsFile());
 }
 
+std::optional<Notice> SaveSettingsChange(const Workspace& ws) {
+    if (ws.SaveSettings()) return std::nullopt;
+    return Notice{NoticeId::SettingsNotSaved, 0, {PathToCp932(ws.SettingsFile())}};
+}
+
 }  // namespace tw

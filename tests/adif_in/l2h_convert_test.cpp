@@ -137,6 +137,8 @@ TEST(L2hRun, InputWithoutQsoGivesAnEmptyOutputAndSaysSo) {
         ASSERT_EQ(report.entries().size(), 2u);
         EXPECT_EQ(report.entries()[0].reason, tw::msg::L2hNoQso());
         EXPECT_EQ(report.entries()[1].reason, tw::msg::JarlSeedInUse());
+        EXPECT_EQ(report.notices(),
+                  (std::vector<tw::Notice>{{tw::NoticeId::NoQsoFound}, {tw::NoticeId::SeedLeagueMaster}}));
     }
 }
 

@@ -175,7 +175,7 @@ TEST(ConvReport, PooledReasonsKeepOrderKindsAndLinesInCopies) {
         tw::ConvReport report("dir/log.all");
         for (int i = 1; i <= 1000; ++i) report.Warn(i, i % 2 ? "odd" : "even " + std::to_string(i % 10));
         report.Skip(1001, "odd");
-        report.Note("note");
+        report.Note({tw::NoticeId::NoQsoFound});
         copy = report;
     }
     ASSERT_EQ(copy.entries().size(), 1002u);
@@ -185,7 +185,8 @@ TEST(ConvReport, PooledReasonsKeepOrderKindsAndLinesInCopies) {
     EXPECT_EQ(copy.entries()[1000].kind, tw::ReportEntry::Kind::Skipped);
     EXPECT_EQ(copy.Line(copy.entries()[0]), "log.all record 1: warning: odd");
     EXPECT_EQ(copy.Line(copy.entries()[1000]), "log.all record 1001: odd");
-    EXPECT_EQ(copy.Lines().back(), "note");
+    EXPECT_EQ(copy.Lines().back(), tw::msg::L2hNoQso());
+    EXPECT_EQ(copy.notices(), std::vector<tw::Notice>{tw::Notice{tw::NoticeId::NoQsoFound}});
 
     // Printed in UTF-8: the same lines as converting each whole line.
     tw::ConvReport jp(fs::path(u8"ログ.adi"));

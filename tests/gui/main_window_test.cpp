@@ -53,6 +53,7 @@ private slots:
     void displayCommands();
     void helpCommands();
     void closeBoxSavesSettingsAndTables();
+    void aSettingThatCannotBeSavedIsSaid();
 };
 
 void MainWindowTest::freshStart() {
@@ -463,6 +464,23 @@ void MainWindowTest::helpCommands() {
     p.Menu("mnuHelp")->trigger();
     QCOMPARE(p.Label("lblConv")->text(), U(u8"ﾌｧｲﾙがありません"));
     QVERIFY(!w.viewer()->isVisible());
+}
+
+void MainWindowTest::aSettingThatCannotBeSavedIsSaid() {
+    // Tarnwick.ini turns into a folder behind the window's back: the click
+    // still takes effect for the session, and the status line says the file
+    // could not be written.
+    Program p;
+    p.Open();
+    const fs::path ini = p.ws->SettingsFile();
+    fs::remove(ini);
+    fs::create_directory(ini);
+    p.Check(1)->click();
+    QVERIFY(!p.Check(1)->isChecked());
+    const QString text = p.Label("lblConv")->text();
+    QVERIFY2(text.startsWith(U(u8"設定ファイルを作成または書き込みできません: ")) && text.contains(U(u8"Tarnwick.ini")),
+             qPrintable(text));
+    QVERIFY(fs::is_directory(ini));
 }
 
 void MainWindowTest::closeBoxSavesSettingsAndTables() {

@@ -163,6 +163,8 @@ TEST(JarlDownload, TheCommandReportsWhyEachListFailed) {
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "JCG_DL.txt: サーバーの応答が HTTP 404 でした (" + r.files[1].url + ")",
                          "リストは 3 つとも正しく受信できたときだけ保存します。前のリストはそのままです"}));
+    EXPECT_EQ(report.notices().front(),
+              (Notice{NoticeId::LeagueListFailed, 0, {"JCG_DL.txt", r.files[1].reason, r.files[1].url}}));
     EXPECT_EQ(twtest::ReadBytes(dir / "JCG_DL.txt"), "old JCG_DL.txt");
 }
 

@@ -142,6 +142,7 @@ TEST(ZlogToAdif, BandOnlyFrequenciesGiveNoFreq) {
     EXPECT_NE(out.find("<BAND:3>40M <FREQ:5>7.000 "), std::string::npos) << out;
     ASSERT_EQ(report.entries().size(), 1u);
     EXPECT_EQ(report.entries()[0].reason, tw::msg::FreqBandOnlySummary(2));
+    EXPECT_EQ(report.notices(), (std::vector<tw::Notice>{{tw::NoticeId::BandOnlyFrequencies, 2}}));
 }
 
 TEST(ZlogToAdif, CliZoneOption) {
