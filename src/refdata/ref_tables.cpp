@@ -1,5 +1,6 @@
 #include "refdata/ref_tables.h"
 
+#include <cstring>
 #include <memory>
 
 #include "app/ansi.h"
@@ -25,9 +26,32 @@ const MasterEntry* MasterTable::Find(std::string_view key) const {
 
 namespace {
 
+std::uint64_t Load(const char* p, std::size_t bytes) {
+    std::uint64_t v = 0;
+    std::memcpy(&v, p, bytes);
+    return v;
+}
+
+// A hash of a short text from a few whole-word loads (the first and last
+// words overlap in texts of 4 to 16 bytes), mixed by multiplication.
 std::size_t HashText(std::string_view s) {
-    std::uint64_t h = 14695981039346656037ull;  // FNV-1a
-    for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+    const char* p = s.data();
+    std::size_t n = s.size();
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+    for (; n > 16; n -= 8, p += 8) h = (h ^ Load(p, 8)) * 0xBF58476D1CE4E5B9ull;
+    std::uint64_t a = 0, b = 0;
+    if (n >= 8) {
+        a = Load(p, 8);
+        b = Load(p + n - 8, 8);
+    } else if (n >= 4) {
+        a = Load(p, 4);
+        b = Load(p + n - 4, 4);
+    } else if (n > 0) {
+        a = static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[n / 2]) << 8 |
+            static_cast<std::uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
+    }
+    h = (h ^ a) * 0xBF58476D1CE4E5B9ull;
+    h = (h ^ b ^ (h >> 31)) * 0x94D049BB133111EBull;
     return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
