@@ -34,11 +34,6 @@ void AppendPadded(std::string& out, std::string_view s, int width) {
     }
 }
 
-// Appends an ASCII text of at most `width` bytes padded with spaces to `width`.
-void AppendAsciiPadded(std::string& out, std::string_view s, std::size_t width) {
-    out.append(s);
-    out.append(width - s.size(), ' ');
-}
 
 // The texts the tables view: the country file, plus the fields cut from
 // lines that hold other than ASCII.
@@ -104,7 +99,8 @@ struct Token {
 };
 
 struct CountryFile {
-    std::string fields;  // the Spans of the entities
+    static constexpr std::size_t kSlack = 48;  // bytes after the last Span, for whole-block copies
+    std::string fields;  // the Spans of the entities, then kSlack spaces
     std::vector<Entity> entities;
     std::vector<Token> tokens;  // file order
 
@@ -191,32 +187,53 @@ CountryFile ReadCountryFile(std::string_view text, const std::filesystem::path& 
             }
         }
     }
+    cf.fields.append(CountryFile::kSlack, ' ');
     return cf;
 }
 
-// The text of a derived file as it is made, handed on in blocks of about
+// The text of a derived file as it is made, handed on in blocks of up to
 // kBlock bytes (to be compared with a file, written or collected).
 class TextOut {
 public:
     static constexpr std::size_t kBlock = 1 << 16;
-    explicit TextOut(std::function<void(std::string_view)> consume) : consume_(std::move(consume)) {
-        buf_.reserve(kBlock + 256);
+    explicit TextOut(std::function<void(std::string_view)> consume) : consume_(std::move(consume)) {}
+    // Room for `n` more bytes; Commit counts the ones written.
+    char* Room(std::size_t n) {
+        if (used_ + n > buf_.size()) {
+            Flush();
+            if (n > buf_.size()) buf_.resize(n);
+        }
+        return buf_.data() + used_;
     }
-    // The buffer to append the next line to.
-    std::string& Next() {
-        if (buf_.size() >= kBlock) Flush();
-        return buf_;
+    void Commit(std::size_t n) { used_ += n; }
+    void Append(std::string_view s) {
+        std::memcpy(Room(s.size()), s.data(), s.size());
+        Commit(s.size());
     }
     void Finish() { Flush(); }
 
 private:
     void Flush() {
-        if (!buf_.empty()) consume_(buf_);
-        buf_.clear();
+        if (used_ > 0) consume_(std::string_view(buf_.data(), used_));
+        used_ = 0;
     }
     std::function<void(std::string_view)> consume_;
-    std::string buf_;
+    std::vector<char> buf_ = std::vector<char>(kBlock);
+    std::size_t used_ = 0;
 };
+
+// A line of dx_mastS.txt or dx_mastL.txt: the lead, an ASCII prefix of at
+// most `width` bytes padded with spaces to `width`, then the rest.
+void AppendAsciiLine(TextOut& out, std::string_view lead, std::string_view prefix, std::size_t width, std::string_view rest) {
+    const std::size_t size = lead.size() + width + rest.size();
+    char* line = out.Room(size);
+    std::memcpy(line, lead.data(), lead.size());
+    line += lead.size();
+    std::memset(line, ' ', width);
+    std::memcpy(line, prefix.data(), prefix.size());
+    std::memcpy(line + width, rest.data(), rest.size());
+    out.Commit(size);
+}
 
 // A field of a token other than ASCII (PadChars), by token.
 struct WideField {
@@ -240,9 +257,20 @@ private:
     static constexpr std::uint32_t kWide = static_cast<std::uint32_t>(-1);  // an entry with other than ASCII
 
     // Step 1, the prefix field of token k: the token in 10 characters.
-    std::string_view Field(std::uint32_t k, char (&buf)[kFieldWidth]) const;
+    // PutAsciiField writes that of an ASCII token and up to 10 bytes more.
+    std::string_view Field(std::uint32_t k, char (&buf)[kFieldWidth + 16]) const {
+        const Token& t = cf_.tokens[k];
+        if (!t.ascii) return WideFieldOf(k);
+        PutAsciiField(buf, t);
+        return std::string_view(buf, kFieldWidth);
+    }
+    void PutAsciiField(char* out, const Token& t) const;
+    const std::string& WideFieldOf(std::uint32_t k) const {
+        return std::lower_bound(wide_.begin(), wide_.end(), k, [](const WideField& w, std::uint32_t x) { return w.token < x; })->field;
+    }
     // Line k of dxcc_2.txt.
-    void AppendLine(std::string& s, std::uint32_t k) const;
+    void AppendLine(TextOut& out, std::uint32_t k) const;
+    bool SortByRanks();
     bool LineAscii(std::uint32_t k) const {
         return cf_.tokens[k].ascii && cf_.entities[cf_.tokens[k].entity].expandedAscii;
     }
@@ -276,28 +304,43 @@ MasterBuild::MasterBuild(std::string countryFile, const std::filesystem::path& f
     Split();
 }
 
-std::string_view MasterBuild::Field(std::uint32_t k, char (&buf)[kFieldWidth]) const {
-    const Token& t = cf_.tokens[k];
-    if (!t.ascii)
-        return std::lower_bound(wide_.begin(), wide_.end(), k, [](const WideField& w, std::uint32_t x) { return w.token < x; })->field;
-    const std::size_t n = std::min<std::size_t>(t.size, kFieldWidth);
-    std::memcpy(buf, kSpaces, kFieldWidth);
-    std::memcpy(buf, text_.data() + t.at, n);
-    return std::string_view(buf, kFieldWidth);
+void MasterBuild::PutAsciiField(char* out, const Token& t) const {
+    const char* token = text_.data() + t.at;
+    if (t.size < kFieldWidth && t.at + 16 <= text_.size()) {
+        // Fixed-size copies: the token with what follows it, then spaces over that.
+        std::memcpy(out, token, 16);
+        std::memcpy(out + t.size, kSpaces, kFieldWidth);
+    } else {
+        const std::size_t n = std::min<std::size_t>(t.size, kFieldWidth);
+        std::memcpy(out, token, n);
+        std::memset(out + n, ' ', kFieldWidth - n);
+    }
 }
 
-void MasterBuild::AppendLine(std::string& s, std::uint32_t k) const {
-    char buf[kFieldWidth];
-    s.append(Field(k, buf));
-    s.append(cf_.Text(cf_.entities[cf_.tokens[k].entity].expanded));
+void MasterBuild::AppendLine(TextOut& out, std::uint32_t k) const {
+    const Token& t = cf_.tokens[k];
+    const Span tail = cf_.entities[t.entity].expanded;
+    const std::string_view field = t.ascii ? std::string_view() : WideFieldOf(k);
+    const std::size_t fieldSize = t.ascii ? kFieldWidth : field.size();
+    char* line = out.Room(fieldSize + std::max<std::size_t>(tail.size, CountryFile::kSlack) + 16);
+    if (t.ascii)
+        PutAsciiField(line, t);
+    else
+        std::memcpy(line, field.data(), field.size());
+    // A fixed-size copy for the usual entity fields (their text ends in slack).
+    if (tail.size <= CountryFile::kSlack)
+        std::memcpy(line + fieldSize, cf_.fields.data() + tail.at, CountryFile::kSlack);
+    else
+        std::memcpy(line + fieldSize, cf_.fields.data() + tail.at, tail.size);
+    out.Commit(fieldSize + tail.size);
 }
 
 void MasterBuild::WriteExpanded(TextOut& out) const {
-    for (std::uint32_t k = 0; k < cf_.tokens.size(); ++k) AppendLine(out.Next(), k);
+    for (std::uint32_t k = 0; k < cf_.tokens.size(); ++k) AppendLine(out, k);
 }
 
 void MasterBuild::WriteSorted(TextOut& out) const {
-    for (std::uint32_t k : order_) AppendLine(out.Next(), k);
+    for (std::uint32_t k : order_) AppendLine(out, k);
 }
 
 // Step 2: the order of the lines, stable and descending by their prefix field.
@@ -305,35 +348,62 @@ void MasterBuild::Sort() {
     const auto n = static_cast<std::uint32_t>(cf_.tokens.size());
     order_.resize(n);
     for (std::uint32_t k = 0; k < n; ++k) order_[k] = k;
-    const bool packed = std::all_of(wide_.begin(), wide_.end(), [](const WideField& w) { return w.field.size() == kFieldWidth; });
-    char buf[kFieldWidth];
-    if (!packed) {
-        std::vector<std::string> fields(n);
-        for (std::uint32_t k = 0; k < n; ++k) fields[k] = Field(k, buf);
-        std::stable_sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) { return fields[b] < fields[a]; });
-        return;
+    if (SortByRanks()) return;
+    char buf[kFieldWidth + 16];
+    std::vector<std::string> fields(n);
+    for (std::uint32_t k = 0; k < n; ++k) fields[k] = Field(k, buf);
+    std::stable_sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) { return fields[b] < fields[a]; });
+}
+
+// The sort when every field is 10 bytes of at most 64 distinct values (as
+// in any country file of prefixes): each byte becomes its rank among them,
+// descending, in 6 bits, so a field is one 60-bit key; a least-significant-
+// digit radix sort of the keys, 12 bits a pass, is stable by nature.
+// False (nothing done) for other fields.
+bool MasterBuild::SortByRanks() {
+    if (!std::all_of(wide_.begin(), wide_.end(), [](const WideField& w) { return w.field.size() == kFieldWidth; }))
+        return false;
+    const std::uint32_t n = static_cast<std::uint32_t>(order_.size());
+    if (n == 0) return true;
+    std::array<bool, 256> used{};
+    for (const Token& t : cf_.tokens) {
+        if (!t.ascii) continue;
+        for (std::size_t j = 0; j < std::min<std::size_t>(t.size, kFieldWidth); ++j)
+            used[static_cast<unsigned char>(text_[t.at + j])] = true;
+        if (t.size < kFieldWidth) used[' '] = true;
     }
-    // Ten bytes each: a least-significant-digit radix sort, stable by
-    // nature, descending through inverted digits.
-    std::vector<unsigned char> keys(std::size_t{n} * kFieldWidth);
-    std::vector<std::array<std::uint32_t, 256>> counts(kFieldWidth);  // one pass counts every digit
+    for (const WideField& w : wide_)
+        for (char c : w.field) used[static_cast<unsigned char>(c)] = true;
+    constexpr int kBits = 6, kDigitBits = 12;
+    std::array<std::uint64_t, 256> rank{};
+    std::uint64_t next = 0;
+    for (int c = 255; c >= 0; --c)
+        if (used[c]) rank[c] = next++;
+    if (next > (1u << kBits)) return false;
+    std::vector<std::uint64_t> keys(n);
+    char buf[kFieldWidth + 16];
     for (std::uint32_t k = 0; k < n; ++k) {
-        const std::string_view field = Field(k, buf);
-        unsigned char* key = &keys[std::size_t{k} * kFieldWidth];
-        for (std::size_t j = 0; j < kFieldWidth; ++j) {
-            key[j] = static_cast<unsigned char>(~static_cast<unsigned char>(field[j]));
-            ++counts[j][key[j]];
-        }
+        const char* field = Field(k, buf).data();
+        std::uint64_t key = 0;
+        for (std::size_t j = 0; j < kFieldWidth; ++j) key = key << kBits | rank[static_cast<unsigned char>(field[j])];
+        keys[k] = key;
     }
-    std::vector<std::uint32_t> next(n);
-    for (std::size_t j = kFieldWidth; j-- > 0;) {
-        std::array<std::uint32_t, 256>& count = counts[j];
-        if (n == 0 || count[keys[j]] == n) continue;  // one digit only
+    constexpr int kPasses = (kBits * static_cast<int>(kFieldWidth) + kDigitBits - 1) / kDigitBits;
+    constexpr std::uint64_t kMask = (1u << kDigitBits) - 1;
+    std::vector<std::array<std::uint32_t, 1 << kDigitBits>> counts(kPasses);  // one pass counts every digit
+    for (const std::uint64_t key : keys)
+        for (int d = 0; d < kPasses; ++d) ++counts[d][key >> (d * kDigitBits) & kMask];
+    std::vector<std::uint32_t> sorted(n);
+    for (int d = 0; d < kPasses; ++d) {
+        auto& count = counts[d];
+        const int shift = d * kDigitBits;
+        if (count[keys[0] >> shift & kMask] == n) continue;  // one digit only
         std::uint32_t sum = 0;
         for (std::uint32_t& c : count) sum += std::exchange(c, sum);
-        for (std::uint32_t k : order_) next[count[keys[std::size_t{k} * kFieldWidth + j]]++] = k;
-        order_.swap(next);
+        for (const std::uint32_t k : order_) sorted[count[keys[k] >> shift & kMask]++] = k;
+        order_.swap(sorted);
     }
+    return true;
 }
 
 // Step 3: the split, in the sorted order. The fields of an ASCII line are
@@ -357,8 +427,9 @@ void MasterBuild::Split() {
             entry = {TrimView(token.substr(0, kFieldWidth)), en.key, en.name};
         } else {
             std::string line;
-            AppendLine(line, k);
-            line.resize(line.size() - 2);  // without CR LF
+            TextOut out([&](std::string_view block) { line = block.substr(0, block.size() - 2); });  // without CR LF
+            AppendLine(out, k);
+            out.Finish();
             auto keep = [&](std::string s) -> std::string_view { return storage_->extra.emplace_back(std::move(s)); };
             entry = {keep(Trim(Mid(line, 1, 10))), keep(Trim(AnsiMidB(line, 39, 7))), keep(Trim(AnsiMidB(line, 12, 26)))};
         }
@@ -381,14 +452,13 @@ void MasterBuild::Split() {
 void MasterBuild::WriteShort(TextOut& out) const {
     for (std::size_t i = 0; i < tables_.shortPrefixes.size(); ++i) {
         const PrefixEntry& e = tables_.shortPrefixes[i];
-        std::string& s = out.Next();
-        s += '\'';
         if (shortEntity_[i] != kWide) {
-            AppendAsciiPadded(s, e.prefix, 7);
-            s.append(cf_.Text(cf_.entities[shortEntity_[i]].shortLine));
+            AppendAsciiLine(out, "'", e.prefix, 7, cf_.Text(cf_.entities[shortEntity_[i]].shortLine));
         } else {
-            AppendPadded(s, e.prefix, 7);
-            AppendShortFields(s, e.key, e.name);
+            std::string line = "'";
+            AppendPadded(line, e.prefix, 7);
+            AppendShortFields(line, e.key, e.name);
+            out.Append(line);
         }
     }
 }
@@ -396,13 +466,13 @@ void MasterBuild::WriteShort(TextOut& out) const {
 void MasterBuild::WriteLong(TextOut& out) const {
     for (std::size_t i = 0; i < tables_.longPrefixes.size(); ++i) {
         const PrefixEntry& e = tables_.longPrefixes[i];
-        std::string& s = out.Next();
         if (longEntity_[i] != kWide) {
-            AppendAsciiPadded(s, e.prefix, kFieldWidth);
-            s.append(cf_.Text(cf_.entities[longEntity_[i]].longLine));
+            AppendAsciiLine(out, "", e.prefix, kFieldWidth, cf_.Text(cf_.entities[longEntity_[i]].longLine));
         } else {
-            AppendPadded(s, e.prefix, kFieldWidth);
-            AppendLongFields(s, e.key, e.name);
+            std::string line;
+            AppendPadded(line, e.prefix, kFieldWidth);
+            AppendLongFields(line, e.key, e.name);
+            out.Append(line);
         }
     }
 }

@@ -92,6 +92,27 @@ void PrefixTables::BuildIndexes() {
 
 namespace {
 
+// The trimmed fields of one line of a table: Trim(Mid(...)) by characters or
+// Trim(AnsiMidB(...)) by bytes; in an ASCII line characters are bytes and
+// both are one cut.
+class TableLine {
+public:
+    explicit TableLine(std::string_view line) : line_(line), ascii_(IsAsciiText(line)) {}
+    std::string Chars(std::int64_t start, std::int64_t count) const {
+        return ascii_ ? std::string(Cut(start, count)) : Trim(Mid(line_, start, count));
+    }
+    std::string Bytes(std::int64_t start, std::int64_t count) const {
+        return ascii_ ? std::string(Cut(start, count)) : Trim(AnsiMidB(line_, start, count));
+    }
+
+private:
+    std::string_view Cut(std::int64_t start, std::int64_t count) const {
+        return TrimView(line_.substr(std::min(static_cast<std::size_t>(start - 1), line_.size()), static_cast<std::size_t>(count)));
+    }
+    std::string_view line_;
+    bool ascii_;
+};
+
 template <typename Fields>
 MasterTable LoadLines(const std::filesystem::path& file, int skip, Fields fields) {
     MasterTable t;
@@ -99,27 +120,27 @@ MasterTable LoadLines(const std::filesystem::path& file, int skip, Fields fields
     std::string line;
     for (int i = 0; i < skip; ++i)
         if (!reader.Next(line)) return t;
-    while (reader.Next(line)) t.Add(fields(line));
+    while (reader.Next(line)) t.Add(fields(TableLine(line)));
     return t;
 }
 
 }  // namespace
 
 MasterTable LoadMasterFile(const std::filesystem::path& file) {
-    return LoadLines(file, 2, [](const std::string& l) {
-        return MasterEntry{Trim(Mid(l, 2, 7)), Trim(AnsiMidB(l, 20, 6)), Trim(AnsiMidB(l, 26, 28))};
+    return LoadLines(file, 2, [](const TableLine& l) {
+        return MasterEntry{l.Chars(2, 7), l.Bytes(20, 6), l.Bytes(26, 28)};
     });
 }
 
 MasterTable LoadH2lCty(const std::filesystem::path& file) {
-    return LoadLines(file, 2, [](const std::string& l) {
-        return MasterEntry{Trim(Mid(l, 2, 6)), Trim(AnsiMidB(l, 20, 6)), {}};
+    return LoadLines(file, 2, [](const TableLine& l) {
+        return MasterEntry{l.Chars(2, 6), l.Bytes(20, 6), {}};
     });
 }
 
 MasterTable LoadL2hCty(const std::filesystem::path& file) {
-    return LoadLines(file, 0, [](const std::string& l) {
-        return MasterEntry{Trim(Mid(l, 1, 3)), Trim(Mid(l, 19, 5)), Trim(Mid(l, 25, 26))};
+    return LoadLines(file, 0, [](const TableLine& l) {
+        return MasterEntry{l.Chars(1, 3), l.Chars(19, 5), l.Chars(25, 26)};
     });
 }
 
