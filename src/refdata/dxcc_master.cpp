@@ -34,7 +34,6 @@ void AppendPadded(std::string& out, std::string_view s, int width) {
     }
 }
 
-
 // The texts the tables view: the country file, plus the fields cut from
 // lines that hold other than ASCII.
 struct Storage {
