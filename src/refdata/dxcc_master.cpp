@@ -267,8 +267,8 @@ private:
     const std::string& WideFieldOf(std::uint32_t k) const {
         return std::lower_bound(wide_.begin(), wide_.end(), k, [](const WideField& w, std::uint32_t x) { return w.token < x; })->field;
     }
-    // Line k of dxcc_2.txt.
-    void AppendLine(TextOut& out, std::uint32_t k) const;
+    // The lines of dxcc_2.txt in the order given, or in file order.
+    void WriteLines(TextOut& out, const std::vector<std::uint32_t>* order) const;
     bool SortByRanks();
     bool LineAscii(std::uint32_t k) const {
         return cf_.tokens[k].ascii && cf_.entities[cf_.tokens[k].entity].expandedAscii;
@@ -316,31 +316,30 @@ void MasterBuild::PutAsciiField(char* out, const Token& t) const {
     }
 }
 
-void MasterBuild::AppendLine(TextOut& out, std::uint32_t k) const {
-    const Token& t = cf_.tokens[k];
-    const Span tail = cf_.entities[t.entity].expanded;
-    const std::string_view field = t.ascii ? std::string_view() : WideFieldOf(k);
-    const std::size_t fieldSize = t.ascii ? kFieldWidth : field.size();
-    char* line = out.Room(fieldSize + std::max<std::size_t>(tail.size, CountryFile::kSlack) + 16);
-    if (t.ascii)
-        PutAsciiField(line, t);
-    else
-        std::memcpy(line, field.data(), field.size());
-    // A fixed-size copy for the usual entity fields (their text ends in slack).
-    if (tail.size <= CountryFile::kSlack)
-        std::memcpy(line + fieldSize, cf_.fields.data() + tail.at, CountryFile::kSlack);
-    else
-        std::memcpy(line + fieldSize, cf_.fields.data() + tail.at, tail.size);
-    out.Commit(fieldSize + tail.size);
+void MasterBuild::WriteLines(TextOut& out, const std::vector<std::uint32_t>* order) const {
+    for (std::size_t i = 0; i < cf_.tokens.size(); ++i) {
+        const std::uint32_t k = order ? (*order)[i] : static_cast<std::uint32_t>(i);
+        const Token& t = cf_.tokens[k];
+        const Span tail = cf_.entities[t.entity].expanded;
+        const std::string_view field = t.ascii ? std::string_view() : WideFieldOf(k);
+        const std::size_t fieldSize = t.ascii ? kFieldWidth : field.size();
+        char* line = out.Room(fieldSize + std::max<std::size_t>(tail.size, CountryFile::kSlack) + 16);
+        if (t.ascii)
+            PutAsciiField(line, t);
+        else
+            std::memcpy(line, field.data(), field.size());
+        // A fixed-size copy for the usual entity fields (their text ends in slack).
+        if (tail.size <= CountryFile::kSlack)
+            std::memcpy(line + fieldSize, cf_.fields.data() + tail.at, CountryFile::kSlack);
+        else
+            std::memcpy(line + fieldSize, cf_.fields.data() + tail.at, tail.size);
+        out.Commit(fieldSize + tail.size);
+    }
 }
 
-void MasterBuild::WriteExpanded(TextOut& out) const {
-    for (std::uint32_t k = 0; k < cf_.tokens.size(); ++k) AppendLine(out, k);
-}
+void MasterBuild::WriteExpanded(TextOut& out) const { WriteLines(out, nullptr); }
 
-void MasterBuild::WriteSorted(TextOut& out) const {
-    for (std::uint32_t k : order_) AppendLine(out, k);
-}
+void MasterBuild::WriteSorted(TextOut& out) const { WriteLines(out, &order_); }
 
 // Step 2: the order of the lines, stable and descending by their prefix field.
 void MasterBuild::Sort() {
@@ -425,10 +424,9 @@ void MasterBuild::Split() {
             const Entity& en = cf_.entities[tk.entity];
             entry = {TrimView(token.substr(0, kFieldWidth)), en.key, en.name};
         } else {
-            std::string line;
-            TextOut out([&](std::string_view block) { line = block.substr(0, block.size() - 2); });  // without CR LF
-            AppendLine(out, k);
-            out.Finish();
+            char buf[kFieldWidth + 16];
+            const Span tail = cf_.entities[tk.entity].expanded;
+            const std::string line = std::string(Field(k, buf)) + std::string(cf_.Text({tail.at, tail.size - 2}));  // without CR LF
             auto keep = [&](std::string s) -> std::string_view { return storage_->extra.emplace_back(std::move(s)); };
             entry = {keep(Trim(Mid(line, 1, 10))), keep(Trim(AnsiMidB(line, 39, 7))), keep(Trim(AnsiMidB(line, 12, 26)))};
         }
