@@ -542,6 +542,8 @@ public:
 private:
     // True when `file` holds exactly the bytes `write` makes.
     bool Holds(const std::filesystem::path& file, const std::function<void(TextOut&)>& write) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec)) return false;  // nothing to open (a FIFO would block)
         std::FILE* f = OpenFile(file, "rb");
         if (!f) return false;
         bool same = true;
