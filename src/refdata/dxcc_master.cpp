@@ -102,6 +102,7 @@ struct CountryFile {
     std::string fields;  // the Spans of the entities, then kSlack spaces
     std::vector<Entity> entities;
     std::vector<Token> tokens;  // file order
+    std::array<bool, 256> prefixBytes{};  // the bytes of the prefix lines but "," and ";"
 
     std::string_view Text(Span s) const { return std::string_view(fields).substr(s.at, s.size); }
 };
@@ -179,7 +180,10 @@ CountryFile ReadCountryFile(std::string_view text, const std::filesystem::path& 
             std::uint32_t start = 0;
             for (std::uint32_t p = 0; p < line.size(); ++p) {
                 const char c = line[p];
-                if (c != ',' && c != ';') continue;
+                if (c != ',' && c != ';') {
+                    cf.prefixBytes[static_cast<unsigned char>(c)] = true;
+                    continue;
+                }
                 ended |= c == ';';
                 cf.tokens.push_back({at + start, p - start, entity, 0});
                 start = p + 1;
@@ -353,25 +357,19 @@ void MasterBuild::Sort() {
     std::stable_sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) { return fields[b] < fields[a]; });
 }
 
-// The sort when every field is 10 bytes of at most 64 distinct values (as
-// in any country file of prefixes): each byte becomes its rank among them,
-// descending, in 6 bits, so a field is one 60-bit key; a least-significant-
-// digit radix sort of the keys, 12 bits a pass, is stable by nature.
-// False (nothing done) for other fields.
+// The sort when every field is 10 bytes and the prefix lines hold at most
+// 64 distinct bytes (as any country file does): each byte becomes its rank
+// among them, descending, in 6 bits, so a field is one 60-bit key; a least-
+// significant-digit radix sort of the keys, 12 bits a pass, is stable by
+// nature. False (nothing done) for other fields.
 bool MasterBuild::SortByRanks() {
     if (!std::all_of(wide_.begin(), wide_.end(), [](const WideField& w) { return w.field.size() == kFieldWidth; }))
         return false;
     const std::uint32_t n = static_cast<std::uint32_t>(order_.size());
     if (n == 0) return true;
-    std::array<bool, 256> used{};
-    for (const Token& t : cf_.tokens) {
-        if (!t.ascii) continue;
-        for (std::size_t j = 0; j < std::min<std::size_t>(t.size, kFieldWidth); ++j)
-            used[static_cast<unsigned char>(text_[t.at + j])] = true;
-        if (t.size < kFieldWidth) used[' '] = true;
-    }
-    for (const WideField& w : wide_)
-        for (char c : w.field) used[static_cast<unsigned char>(c)] = true;
+    // The bytes of the fields: those of the tokens, and the spaces they are padded with.
+    std::array<bool, 256> used = cf_.prefixBytes;
+    used[' '] = true;
     constexpr int kBits = 6, kDigitBits = 12;
     std::array<std::uint64_t, 256> rank{};
     std::uint64_t next = 0;
