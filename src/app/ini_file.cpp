@@ -10,7 +10,8 @@ namespace tw {
 
 namespace {
 
-bool EqualNoCase(std::string_view a, std::string_view b) { return UCase(a) == UCase(b); }
+// UCase keeps the byte length: texts of other lengths differ without it.
+bool EqualNoCase(std::string_view a, std::string_view b) { return a.size() == b.size() && UCase(a) == UCase(b); }
 
 std::string_view TrimBlanks(std::string_view s) {
     std::size_t b = 0, e = s.size();

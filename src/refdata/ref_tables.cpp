@@ -1,5 +1,6 @@
 #include "refdata/ref_tables.h"
 
+#include <cstring>
 #include <memory>
 
 #include "app/ansi.h"
@@ -25,9 +26,32 @@ const MasterEntry* MasterTable::Find(std::string_view key) const {
 
 namespace {
 
+std::uint64_t Load(const char* p, std::size_t bytes) {
+    std::uint64_t v = 0;
+    std::memcpy(&v, p, bytes);
+    return v;
+}
+
+// A hash of a short text from a few whole-word loads (the first and last
+// words overlap in texts of 4 to 16 bytes), mixed by multiplication.
 std::size_t HashText(std::string_view s) {
-    std::uint64_t h = 14695981039346656037ull;  // FNV-1a
-    for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+    const char* p = s.data();
+    std::size_t n = s.size();
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+    for (; n > 16; n -= 8, p += 8) h = (h ^ Load(p, 8)) * 0xBF58476D1CE4E5B9ull;
+    std::uint64_t a = 0, b = 0;
+    if (n >= 8) {
+        a = Load(p, 8);
+        b = Load(p + n - 8, 8);
+    } else if (n >= 4) {
+        a = Load(p, 4);
+        b = Load(p + n - 4, 4);
+    } else if (n > 0) {
+        a = static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[n / 2]) << 8 |
+            static_cast<std::uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
+    }
+    h = (h ^ a) * 0xBF58476D1CE4E5B9ull;
+    h = (h ^ b ^ (h >> 31)) * 0x94D049BB133111EBull;
     return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
@@ -68,6 +92,27 @@ void PrefixTables::BuildIndexes() {
 
 namespace {
 
+// The trimmed fields of one line of a table: Trim(Mid(...)) by characters or
+// Trim(AnsiMidB(...)) by bytes; in an ASCII line characters are bytes and
+// both are one cut.
+class TableLine {
+public:
+    explicit TableLine(std::string_view line) : line_(line), ascii_(IsAsciiText(line)) {}
+    std::string Chars(std::int64_t start, std::int64_t count) const {
+        return ascii_ ? std::string(Cut(start, count)) : Trim(Mid(line_, start, count));
+    }
+    std::string Bytes(std::int64_t start, std::int64_t count) const {
+        return ascii_ ? std::string(Cut(start, count)) : Trim(AnsiMidB(line_, start, count));
+    }
+
+private:
+    std::string_view Cut(std::int64_t start, std::int64_t count) const {
+        return TrimView(line_.substr(std::min(static_cast<std::size_t>(start - 1), line_.size()), static_cast<std::size_t>(count)));
+    }
+    std::string_view line_;
+    bool ascii_;
+};
+
 template <typename Fields>
 MasterTable LoadLines(const std::filesystem::path& file, int skip, Fields fields) {
     MasterTable t;
@@ -75,27 +120,27 @@ MasterTable LoadLines(const std::filesystem::path& file, int skip, Fields fields
     std::string line;
     for (int i = 0; i < skip; ++i)
         if (!reader.Next(line)) return t;
-    while (reader.Next(line)) t.Add(fields(line));
+    while (reader.Next(line)) t.Add(fields(TableLine(line)));
     return t;
 }
 
 }  // namespace
 
 MasterTable LoadMasterFile(const std::filesystem::path& file) {
-    return LoadLines(file, 2, [](const std::string& l) {
-        return MasterEntry{Trim(Mid(l, 2, 7)), Trim(AnsiMidB(l, 20, 6)), Trim(AnsiMidB(l, 26, 28))};
+    return LoadLines(file, 2, [](const TableLine& l) {
+        return MasterEntry{l.Chars(2, 7), l.Bytes(20, 6), l.Bytes(26, 28)};
     });
 }
 
 MasterTable LoadH2lCty(const std::filesystem::path& file) {
-    return LoadLines(file, 2, [](const std::string& l) {
-        return MasterEntry{Trim(Mid(l, 2, 6)), Trim(AnsiMidB(l, 20, 6)), {}};
+    return LoadLines(file, 2, [](const TableLine& l) {
+        return MasterEntry{l.Chars(2, 6), l.Bytes(20, 6), {}};
     });
 }
 
 MasterTable LoadL2hCty(const std::filesystem::path& file) {
-    return LoadLines(file, 0, [](const std::string& l) {
-        return MasterEntry{Trim(Mid(l, 1, 3)), Trim(Mid(l, 19, 5)), Trim(Mid(l, 25, 26))};
+    return LoadLines(file, 0, [](const TableLine& l) {
+        return MasterEntry{l.Chars(1, 3), l.Chars(19, 5), l.Chars(25, 26)};
     });
 }
 

@@ -1,7 +1,10 @@
 // cty.dat import and DXCC master build, checked against hand-written files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "app/error.h"
 #include "app/messages.h"
@@ -104,10 +107,59 @@ TEST(DxccMasterBuild, RewritesADerivedFileOnlyWhenItsBytesDiffer) {
     (void)tw::BuildDxccMaster(dir.path());
     WriteBytes(dir / "dx_mastL.txt", "edited by hand\r\n");
     WriteBytes(dir / "dxcc_3.txt", Fixture("dxcc_small_2.txt"));  // same size, other order
+    WriteBytes(dir / "dxcc_2.txt", Fixture("dxcc_small_2.txt") + "x");  // the text, then more
+    const std::string mastS = Fixture("dxcc_small_mastS.txt");
+    WriteBytes(dir / "dx_mastS.txt", mastS.substr(0, mastS.size() - 1));  // the text but its last byte
     (void)tw::BuildDxccMaster(dir.path());
     EXPECT_EQ(ReadBytes(dir / "dx_mastL.txt"), Fixture("dxcc_small_mastL.txt"));
     EXPECT_EQ(ReadBytes(dir / "dxcc_3.txt"), Fixture("dxcc_small_3.txt"));
     EXPECT_EQ(ReadBytes(dir / "dxcc_2.txt"), Fixture("dxcc_small_2.txt"));
+    EXPECT_EQ(ReadBytes(dir / "dx_mastS.txt"), mastS);
+}
+
+TEST(DxccMasterBuild, ReadsEveryKindOfLineEnd) {
+    const std::string crlf = Fixture("dxcc_small_hl.dat");
+    for (const char* end : {"\n", "\r"}) {
+        std::string text;
+        for (char c : crlf)
+            if (c != '\n') text += c == '\r' ? std::string(end) : std::string(1, c);
+        EXPECT_EQ(tw::BuildPrefixTables(text, "dxcc_hl.dat").expanded, Fixture("dxcc_small_2.txt")) << (end[0] == '\n' ? "LF" : "CR");
+    }
+}
+
+TEST(DxccMasterBuild, SortsStablyDescendingByThePrefixField) {
+    // Prefixes of few distinct bytes (as in a real country file), of more
+    // than 64, and with a double-byte character (a field of more bytes).
+    std::string many;
+    for (char c = '!'; c <= '~'; ++c)
+        if (c != ',' && c != ';') many += std::string(1, c) + "Q" + std::string(1, static_cast<char>('~' - (c - '!'))) + ",";
+    const struct {
+        const char* what;
+        std::string prefixes;
+    } cases[] = {
+        {"few bytes", "JA,JE,K,KH6,JA,=JA1ABC,JE1,K,"},
+        {"many bytes", many},
+        {"double-byte", "JA,\x83\x41" "B,JA,K,\x83\x41,"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = "dxcc_hl.dat for Tarnwick.exe\r\nOne                       25   ONE  \r\n  " + c.prefixes +
+                                 "\r\n  ;\r\nTwo                       25   TWO  \r\n  " + c.prefixes + "X;\r\nend of file dxcc_hl.dat\r\n";
+        const tw::DxccBuild b = tw::BuildPrefixTables(text, "dxcc_hl.dat");
+        std::vector<std::string> lines;
+        for (std::size_t at = 0; at < b.expanded.size();) {
+            const std::size_t end = b.expanded.find("\r\n", at) + 2;
+            lines.push_back(b.expanded.substr(at, end - at));
+            at = end;
+        }
+        // The field is the prefix padded: everything before the first ",".
+        std::stable_sort(lines.begin(), lines.end(), [](const std::string& x, const std::string& y) {
+            return y.substr(0, y.find(',')) < x.substr(0, x.find(','));
+        });
+        std::string sorted;
+        for (const auto& l : lines) sorted += l;
+        EXPECT_EQ(b.sorted, sorted);
+    }
 }
 
 TEST(DxccMasterBuild, ReadsEntitiesOfAnyLength) {
