@@ -5,8 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "adif_out/adif_enums.h"
-
 #include "app/ansi.h"
 #include "app/codec.h"
 #include "app/error.h"
@@ -47,17 +45,13 @@ class OutputValueSummary {
 public:
     void Count(const WorkingValues& w) {
         if (w.FreqBandOnly) ++bandOnly_;
-        if (w.out.Mode != lastMode_) {
-            lastMode_ = w.out.Mode;
-            lastKnown_ = IsAdifMode(lastMode_);
-        }
-        if (lastKnown_) return;
+        if (w.ModeKnown) return;
         for (auto& [mode, n] : unknownModes_)
-            if (mode == lastMode_) {
+            if (mode == w.out.Mode) {
                 ++n;
                 return;
             }
-        unknownModes_.emplace_back(lastMode_, 1);
+        unknownModes_.emplace_back(w.out.Mode, 1);
     }
     void Report(ConvReport& report) const {
         if (bandOnly_) report.Note(msg::FreqBandOnlySummary(bandOnly_));
@@ -66,8 +60,6 @@ public:
 
 private:
     std::int64_t bandOnly_ = 0;
-    std::string lastMode_;
-    bool lastKnown_ = false;
     std::vector<std::pair<std::string, long long>> unknownModes_;  // in the order first met
 };
 
@@ -196,8 +188,8 @@ ConvCounts ConvertRecordsToAdif(const AdifJob& job, QsoRecordSource& source, con
     progress.setMaximum(maximum);
     progress.setValue(0);
 
-    CallsignCache calls;
-    const MapContext ctx{job.options, tables, ref, job.timeMode, &calls};
+    MappingMemo memo;
+    const MapContext ctx{job.options, tables, ref, job.timeMode, memo};
     ConvCounts counts;
     WorkingValues w;  // one set, emptied for every record
     OutputValueSummary summary;

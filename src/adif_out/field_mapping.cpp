@@ -219,6 +219,7 @@ void WorkingValues::ResetDerived() {
         f->clear();
     DxMarkerSum = 0;
     FreqBandOnly = false;
+    ModeKnown = false;
     out.Clear();
 }
 
@@ -300,31 +301,34 @@ std::string BandOfFrequency(std::string_view freqText) {
     return std::string(BandOfMhz(v, f));
 }
 
-void DeriveAdifBand(WorkingValues& w, const MappingTables& t) {
+namespace {
+
+// The band memo: "BAND=" + the memo of the first band row of FreqInt in the
+// remark of the row's placement. True (BAND set) when it is there.
+bool DeriveMemoBand(WorkingValues& w, const MappingTables& t) {
     w.out.BandFromMemo = false;
-    if (Contains(w.Rmks1Upper, "BAND=") || Contains(w.Rmks2Upper, "BAND=")) {
-        const std::string fi = Trim(w.FreqInt);
-        for (const auto& row : t.band) {
-            if (row.csvUpper != fi) continue;
-            const std::string memo = "BAND=" + row.memoUpper;
-            const std::string& where = (row.placement == "1") ? w.Rmks1Upper : w.Rmks2Upper;
-            if (Contains(where, memo)) {
-                w.out.Band = row.adif;
-                w.out.BandFromMemo = true;
-                return;
-            }
-            break;  // only the first row with this frequency is considered
-        }
+    if (!Contains(w.Rmks1Upper, "BAND=") && !Contains(w.Rmks2Upper, "BAND=")) return false;
+    const std::string_view fi = TrimView(w.FreqInt);
+    for (const auto& row : t.band) {
+        if (row.csvUpper != fi) continue;
+        const std::string memo = "BAND=" + row.memoUpper;
+        const std::string& where = (row.placement == "1") ? w.Rmks1Upper : w.Rmks2Upper;
+        if (!Contains(where, memo)) return false;
+        w.out.Band = row.adif;
+        w.out.BandFromMemo = true;
+        return true;
     }
-    w.out.Band = BandOfFrequency(w.rec.Freq);
+    return false;  // only the first row with this frequency is considered
 }
 
-void DropFreqOutsideBand(WorkingValues& w) {
-    w.FreqBandOnly = false;
-    if (w.out.BandFromMemo || w.out.Freq.empty() || !AdifBandEdges(w.out.Band)) return;
-    if (FreqInsideAdifBand(w.out.Freq, w.out.Band)) return;
-    w.out.Freq.clear();
-    w.FreqBandOnly = true;
+}  // namespace
+
+void DeriveAdifBand(WorkingValues& w, const MappingTables& t) {
+    if (!DeriveMemoBand(w, t)) w.out.Band = BandOfFrequency(w.rec.Freq);
+}
+
+bool FreqOutsideBand(std::string_view freqMhz, std::string_view band) {
+    return !freqMhz.empty() && AdifBandEdges(band) && !FreqInsideAdifBand(freqMhz, band);
 }
 
 std::string MapCsvModeToAdif(std::string_view mode, const MappingTables& t) { return t.mode.Map(mode); }
@@ -526,14 +530,10 @@ void MapComment(WorkingValues& w, RecordSource source, AdifLayout layout, const 
         SelectRemarks(w, o);
         AssignJoinedRemarks(w.out.Comment, w);  // finished below
         w.out.Iota = ExtractIota(w.rec.Rmks1, w.rec.Rmks2);
-        if (ctx.ref && ctx.calls) {
-            const CallsignCache::Entity& e = ctx.calls->Get(*ctx.ref, w.CallOut);
+        if (ctx.ref) {
+            const CallsignCache::Entity& e = ctx.memo.calls.Get(*ctx.ref, w.CallOut);
             w.DxPrefix = e.dxPrefix;
             w.MasterName = e.masterName;
-        } else if (ctx.ref) {
-            const CallAnalysis a = AnalyseCallsign(*ctx.ref, w.CallOut);
-            w.DxPrefix = Trim(a.dx_key);
-            w.MasterName = LookupDxccMaster(*ctx.ref, a.dx_key).name;
         }
         // FinishCommentText on the joined remarks, in place.
         if (w.out.Comment.find('$') != std::string::npos) w.out.Comment = Trim(Replace(w.out.Comment, "$DX", ""));
@@ -552,13 +552,35 @@ void MapComment(WorkingValues& w, RecordSource source, AdifLayout layout, const 
     }
 }
 
-// Map: the band and mode, and the date with its century.
+// Map: the band, FREQ and mode, and the date with its century. Without a
+// band memo, BAND and FREQ depend on Freq alone, and MODE on Mode alone.
 void MapBandAndMode(WorkingValues& w, RecordSource source, const MapContext& ctx) {
     w.FreqInt = FreqIntOf(w.rec.Freq);
     if (!w.rec.Freq.empty() && w.rec.Freq.back() == '.')
         w.rec.Freq = (source == RecordSource::Zlog) ? Trim(w.FreqInt) : w.FreqInt;
-    DeriveAdifBand(w, ctx.tables);
-    w.out.Mode = (source == RecordSource::Zlog) ? MapZlogMode(w.rec.Mode) : MapCsvModeToAdif(w.rec.Mode, ctx.tables);
+    if (DeriveMemoBand(w, ctx.tables)) {
+        w.out.Freq = FreqInMhz(w.rec.Freq);  // not written
+    } else {
+        const MappingMemo::FreqValues& f = ctx.memo.freqs.Get(w.rec.Freq, [](std::string_view freq) {
+            MappingMemo::FreqValues v;
+            v.band = BandOfFrequency(freq);
+            v.freq = FreqInMhz(freq);
+            v.bandOnly = FreqOutsideBand(v.freq, v.band);
+            if (v.bandOnly) v.freq.clear();
+            return v;
+        });
+        w.out.Band = f.band;
+        w.out.Freq = f.freq;
+        w.FreqBandOnly = f.bandOnly;
+    }
+    const MappingMemo::ModeValues& m = ctx.memo.modes.Get(w.rec.Mode, [&](std::string_view mode) {
+        MappingMemo::ModeValues v;
+        v.mode = (source == RecordSource::Zlog) ? MapZlogMode(mode) : MapCsvModeToAdif(mode, ctx.tables);
+        v.known = IsAdifMode(v.mode);
+        return v;
+    });
+    w.out.Mode = m.mode;
+    w.ModeKnown = m.known;
 
     w.DateText.insert(0, CenturyPrefix(std::string_view(w.DateText).substr(0, 2)));  // digits: Left is a cut
 }
@@ -607,8 +629,6 @@ MapOutcome MapWorkingValues(WorkingValues& w, RecordSource source, AdifLayout la
     w.out.QsoDate = w.DateText;
     w.out.TimeOn = w.TimeText;
     w.out.HisRst = w.rec.HisRST;
-    w.out.Freq = FreqInMhz(w.rec.Freq);
-    DropFreqOutsideBand(w);
     if (!PrepareAdifDateTime(w.out, ctx.timeMode)) return MapOutcome::BadDateTime;
     return MapOutcome::Write;
 }

@@ -206,7 +206,8 @@ TEST(FieldMapping, RecordsThatAreNoValidMomentAreNotMapped) {
     const RefTables ref = twtest::FixtureRefTables();
     const MappingTables t = PrepareMappingTables(twtest::FixtureConversionTables());
     const MappingOptions o;
-    const MapContext ctx{o, t, &ref, "ALL_U"};
+    MappingMemo memo;
+    const MapContext ctx{o, t, &ref, "ALL_U", memo};
     HamlogRecord r;
     r.Call = "JA1ABC";
     for (const auto& [date, time] : std::vector<std::pair<std::string, std::string>>{
