@@ -251,13 +251,21 @@ std::string FinishCommentText(std::string_view joined, const WorkingValues& w, b
 }
 
 std::string ExtractIota(std::string_view rmks1, std::string_view rmks2) {
-    static const char* const kPrefixes[] = {"EU-", "AF-", "AN-", "AS-", "NA-", "OC-", "SA-"};
+    static constexpr std::string_view kPrefixes[] = {"EU-", "AF-", "AN-", "AS-", "NA-", "OC-", "SA-"};
+    // The prefixes whose bytes stand before some "-" of either remark: only
+    // those can be found. "-" (2D) is never the second byte of a double-byte
+    // character.
+    unsigned present = 0;
+    for (const std::string_view r : {rmks1, rmks2})
+        for (auto d = r.find('-', 2); d != std::string_view::npos; d = r.find('-', d + 1))
+            for (std::size_t k = 0; k < std::size(kPrefixes); ++k)
+                if (r.substr(d - 2, 2) == kPrefixes[k].substr(0, 2)) present |= 1u << k;
     std::string iota;
-    // "-" (2D) is never the second byte of a double-byte character.
-    if (rmks1.find('-') == std::string_view::npos && rmks2.find('-') == std::string_view::npos) return iota;
-    for (const char* p : kPrefixes) {
-        if (const auto k = Contains(rmks1, p) ? InStr(rmks1, p) : 0; k > 0) iota = Trim(Mid(rmks1, k, 6));
-        if (const auto k = Contains(rmks2, p) ? InStr(rmks2, p) : 0; k > 0) iota = Trim(Mid(rmks2, k, 6));
+    for (std::size_t k = 0; present >> k; ++k) {
+        if (!(present >> k & 1)) continue;
+        const std::string_view p = kPrefixes[k];
+        if (const auto at = Contains(rmks1, p) ? InStr(rmks1, p) : 0; at > 0) iota = Trim(Mid(rmks1, at, 6));
+        if (const auto at = Contains(rmks2, p) ? InStr(rmks2, p) : 0; at > 0) iota = Trim(Mid(rmks2, at, 6));
     }
     return iota;
 }
