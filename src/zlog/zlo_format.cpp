@@ -24,6 +24,7 @@ std::uint32_t ZloBytes::U32LE(std::size_t off) const {
 }
 
 std::string ZloBytes::FixedBytes(std::size_t off, std::size_t n) const {
+    if (off <= b_.size() && n <= b_.size() - off) return std::string(b_.substr(off, n));
     std::string s(n, '\0');
     for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>(U8(off + i));
     return s;

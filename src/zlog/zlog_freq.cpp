@@ -130,14 +130,16 @@ std::optional<std::string> KhzTextToMHz(std::string_view khz) {
 }
 
 std::string FreqFromMemo(std::string_view memo, std::string_view bandText) {
-    if (InStr(memo, "(0)") > 0) return FreqFromBandText(bandText);
-    std::int64_t from = 1;
-    while (true) {
-        const std::int32_t open = InStr(memo, "(", from);
-        if (open == 0) break;
-        const std::int32_t close = InStr(memo, ")", open + 1);
-        if (close == 0) break;
-        if (auto mhz = KhzTextToMHz(Mid(memo, open + 1, close - open - 1))) return *mhz;
+    // "(", "0" and ")" are never the second byte of a double-byte character:
+    // the bytes found are whole characters, and a search by bytes finds what
+    // a search by characters finds.
+    if (memo.find("(0)") != std::string_view::npos) return FreqFromBandText(bandText);
+    for (std::size_t from = 0;;) {
+        const std::size_t open = memo.find('(', from);
+        if (open == std::string_view::npos) break;
+        const std::size_t close = memo.find(')', open + 1);
+        if (close == std::string_view::npos) break;
+        if (auto mhz = KhzTextToMHz(memo.substr(open + 1, close - open - 1))) return *mhz;
         from = close + 1;
     }
     return FreqFromBandText(bandText);

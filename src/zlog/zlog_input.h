@@ -85,6 +85,7 @@ public:
 private:
     LineReader reader_;
     std::string zone_, line_;
+    ZLogAllFields fields_;
     std::int64_t read_ = 0;
 };
 
