@@ -38,28 +38,37 @@ std::size_t ParseRow(std::string_view row, Target&& target) {
     std::size_t i = 0, k = 0;
     for (;;) {
         std::string* v = target(k);
-        if (v) v->clear();
         if (i < n && row[i] == '"') {
             ++i;
-            for (;;) {
-                const std::size_t q = row.find('"', i);
-                if (q == std::string_view::npos) {  // unclosed: the rest of the row
-                    if (v) v->append(row.substr(i));
-                    i = n;
-                    break;
+            std::size_t q = row.find('"', i);
+            if (q == std::string_view::npos || q + 1 == n || row[q + 1] == ',') {
+                // No double quote inside: the value is one run of bytes (an
+                // unclosed value is the rest of the row).
+                const std::size_t stop = q == std::string_view::npos ? n : q;
+                if (v) v->assign(row.data() + i, stop - i);
+                i = q == std::string_view::npos ? n : q + 1;
+            } else {
+                if (v) v->clear();
+                for (;;) {
+                    if (q == std::string_view::npos) {  // unclosed: the rest of the row
+                        if (v) v->append(row.substr(i));
+                        i = n;
+                        break;
+                    }
+                    if (v) v->append(row.substr(i, q - i));
+                    if (q + 1 == n || row[q + 1] == ',') {  // closing quote
+                        i = q + 1;
+                        break;
+                    }
+                    if (v) v->push_back('"');
+                    i = (row[q + 1] == '"') ? q + 2 : q + 1;  // "" stands for one
+                    q = row.find('"', i);
                 }
-                if (v) v->append(row.substr(i, q - i));
-                if (q + 1 == n || row[q + 1] == ',') {  // closing quote
-                    i = q + 1;
-                    break;
-                }
-                if (v) v->push_back('"');
-                i = (row[q + 1] == '"') ? q + 2 : q + 1;  // "" stands for one
             }
         } else {
             const std::size_t c = row.find(',', i);
             const std::size_t stop = (c == std::string_view::npos) ? n : c;
-            if (v) v->assign(row.substr(i, stop - i));
+            if (v) v->assign(row.data() + i, stop - i);
             i = stop;
         }
         ++k;
@@ -94,7 +103,7 @@ std::string NormalizeHamlogDate(std::string_view date) {
 
 std::size_t ReadHamlogCsvRow(std::string_view row, HamlogRecord& rec) {
     const std::size_t n = ParseRow(row, [&](std::size_t k) -> std::string* {
-        return k < kHamlogValueCount ? &rec.Value(k) : nullptr;
+        return k < kHamlogValueCount ? &(rec.*kColumns[k]) : nullptr;
     });
     if (n < kHamlogValueCount) return n;
     rec.dx_flag.clear();
