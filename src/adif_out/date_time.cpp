@@ -27,9 +27,15 @@ std::optional<year_month_day> MakeDate(int y, int m, int d) {
     return ymd;
 }
 
+void Put2(char* out, unsigned v) {
+    out[0] = static_cast<char>('0' + (v / 10) % 10);
+    out[1] = static_cast<char>('0' + v % 10);
+}
+
 void Put2(std::string& out, unsigned v) {
-    out.push_back(static_cast<char>('0' + (v / 10) % 10));
-    out.push_back(static_cast<char>('0' + v % 10));
+    char s[2];
+    Put2(s, v);
+    out.append(s, 2);
 }
 
 void Put4(std::string& out, int v) {
@@ -58,14 +64,19 @@ void ShiftJstToUtc(int& y, int& m, int& d, int& h) {
 }
 
 void AppendYyyymmdd(std::string& out, int y, int m, int d) {
-    Put4(out, y);
-    Put2(out, static_cast<unsigned>(m));
-    Put2(out, static_cast<unsigned>(d));
+    char s[8];
+    Put2(s, static_cast<unsigned>(y / 100));
+    Put2(s + 2, static_cast<unsigned>(y % 100));
+    Put2(s + 4, static_cast<unsigned>(m));
+    Put2(s + 6, static_cast<unsigned>(d));
+    out.append(s, 8);
 }
 
 void AppendHhmm(std::string& out, int h, int m) {
-    Put2(out, static_cast<unsigned>(h));
-    Put2(out, static_cast<unsigned>(m));
+    char s[4];
+    Put2(s, static_cast<unsigned>(h));
+    Put2(s + 2, static_cast<unsigned>(m));
+    out.append(s, 4);
 }
 
 QsoMinutes ShiftJstToUtc(QsoMinutes jst) { return jst - hours{9}; }

@@ -100,6 +100,7 @@ struct CallsignCache::Impl {
     std::unordered_map<std::string, std::uint32_t> longCalls_;  // entity numbers + 1
     std::vector<Entity> entities_;
     std::unordered_map<std::string, std::uint32_t> entityByPrefix_;  // dxPrefix + NUL + name
+    std::string key_;  // the key of Intern, reused
     Entity last_;
 };
 
@@ -131,12 +132,13 @@ void CallsignCache::Impl::Grow() {
 }
 
 std::uint32_t CallsignCache::Impl::Intern(Entity e) {
-    std::string key;
-    key.append(e.dxPrefix).push_back('\0');
-    key.append(e.masterName);
-    const auto [it, added] = entityByPrefix_.try_emplace(std::move(key), static_cast<std::uint32_t>(entities_.size()));
-    if (added) entities_.push_back(std::move(e));
-    return it->second;
+    key_.assign(e.dxPrefix).push_back('\0');
+    key_.append(e.masterName);
+    if (const auto it = entityByPrefix_.find(key_); it != entityByPrefix_.end()) return it->second;
+    const auto number = static_cast<std::uint32_t>(entities_.size());
+    entityByPrefix_.emplace(key_, number);
+    entities_.push_back(std::move(e));
+    return number;
 }
 
 const CallsignCache::Entity& CallsignCache::Impl::Get(const RefTables& ref, const std::string& call) {
