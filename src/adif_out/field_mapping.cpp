@@ -30,10 +30,14 @@ bool IsHamlogTime(std::string_view t) {
 }
 
 // InStr(s, needle) > 0, with a plain byte search first: when the bytes are
-// absent the text cannot hold the needle at a character boundary either.
+// absent the text cannot hold the needle at a character boundary either, and
+// in an ASCII text every byte is a character.
 bool Contains(std::string_view s, std::string_view needle) {
-    return s.find(needle) != std::string_view::npos && InStr(s, needle) > 0;
+    return s.find(needle) != std::string_view::npos && (IsAsciiText(s) || InStr(s, needle) > 0);
 }
+
+// HasDoubleByteChar, answered at once for an ASCII text (no lead byte in it).
+bool HasDoubleByte(std::string_view s) { return !IsAsciiText(s) && HasDoubleByteChar(s); }
 
 // Trim in place.
 void TrimInPlace(std::string& s) {
@@ -240,8 +244,8 @@ void PrepareRemarks(WorkingValues& w) {
 }
 
 void SelectRemarks(WorkingValues& w, const MappingOptions& o) {
-    if (!(o.check1 && (o.check5 || !HasDoubleByteChar(w.rec.Rmks1)))) w.rec.Rmks1.clear();
-    if (!(o.check2 && (o.check6 || !HasDoubleByteChar(w.rec.Rmks2)))) w.rec.Rmks2.clear();
+    if (!(o.check1 && (o.check5 || !HasDoubleByte(w.rec.Rmks1)))) w.rec.Rmks1.clear();
+    if (!(o.check2 && (o.check6 || !HasDoubleByte(w.rec.Rmks2)))) w.rec.Rmks2.clear();
 }
 
 std::string JoinRemarks(const WorkingValues& w) { return Trim(w.rec.Rmks1 + "  " + w.rec.Rmks2); }
@@ -399,7 +403,7 @@ void ConvertQslColumn(WorkingValues& w) {
 }
 
 std::string SelectOpName(std::string_view name, bool check8) {
-    if (!check8 || HasDoubleByteChar(name)) return {};
+    if (!check8 || HasDoubleByte(name)) return {};
     return Trim(name);
 }
 
@@ -551,8 +555,8 @@ void MapComment(WorkingValues& w, RecordSource source, AdifLayout layout, const 
     } else if (source == RecordSource::HamlogCsv) {
         // The eQSL CSV loop drops a remark with a double-byte character whatever
         // the check boxes say, and marks a portable call with Check7.
-        if (HasDoubleByteChar(w.rec.Rmks1)) w.rec.Rmks1.clear();
-        if (HasDoubleByteChar(w.rec.Rmks2)) w.rec.Rmks2.clear();
+        if (HasDoubleByte(w.rec.Rmks1)) w.rec.Rmks1.clear();
+        if (HasDoubleByte(w.rec.Rmks2)) w.rec.Rmks2.clear();
         std::string c = JoinRemarks(w);
         if (o.check7 && InStr(w.CallOut, "/") > 0) c = "UR " + w.CallOut + " " + c;
         w.out.Comment = Trim(Replace(c, "$DX", ""));

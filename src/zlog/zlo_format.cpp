@@ -243,17 +243,17 @@ ZloRecordValues DecodeZloRecord(std::string_view recordBytes, const ZloHeaderInf
     unsigned char dt[8];
     for (int i = 0; i < 8; ++i) dt[i] = b.U8(i);
     v.time = DecodeZloDateTime(dt);
-    v.call = Trim(b.ShortString(8, 12));
-    v.nrSent = Trim(b.ShortString(21, 30));
-    v.nrRcvd = Trim(b.ShortString(52, 30));
+    v.call = TrimView(b.ShortString(8, 12));
+    v.nrSent = TrimView(b.ShortString(21, 30));
+    v.nrRcvd = TrimView(b.ShortString(52, 30));
     v.rstSent = std::to_string(b.I16LE(84));
     v.rstRcvd = std::to_string(b.I16LE(86));
     v.mode = ZloModeText(b.U8(92), newModeList);
     v.band = ZloBandText(b.U8(93));
-    v.op = Trim(b.ShortString(160, 14));
-    v.memo = Trim(b.ShortString(175, 64));
+    v.op = TrimView(b.ShortString(160, 14));
+    v.memo = TrimView(b.ShortString(175, 64));
     v.tx = b.U8(243);
-    if (h.extended) v.freqKhz = Trim(b.ShortString(256, 10));
+    if (h.extended) v.freqKhz = TrimView(b.ShortString(256, 10));
     return v;
 }
 
