@@ -221,8 +221,9 @@ const std::vector<std::string>& UsStateList() {
 
 void WorkingValues::ResetDerived() {
     for (std::string* f : {&Rmks1Upper, &Rmks2Upper, &RemarksUpper, &StateText1, &StateText2, &FreqInt,
-                           &DxPrefix, &MasterName, &Route, &SentMark, &RcvdMark, &DateText, &TimeText})
+                           &Route, &SentMark, &RcvdMark, &DateText, &TimeText})
         f->clear();
+    DxPrefix = MasterName = {};
     DxMarkerSum = 0;
     FreqBandOnly = false;
     ModeKnown = false;
@@ -467,7 +468,7 @@ std::string StateFreeSearch(std::string_view text, std::string_view dxPrefix) {
 
 std::string ExtractUsState(const WorkingValues& w, const MappingOptions& o) {
     if (!o.check9) return {};
-    const std::string& p = w.DxPrefix;
+    const std::string_view p = w.DxPrefix;
     if (p != "W" && p != "K" && p != "KH6" && p != "KL") return {};
     std::string state;
     auto search = [&](const std::string& text) {
@@ -604,8 +605,9 @@ void MapBandAndMode(WorkingValues& w, RecordSource source, const MapContext& ctx
 void MapLayoutFields(WorkingValues& w, RecordSource source, AdifLayout layout, const MapContext& ctx) {
     const MappingOptions& o = ctx.options;
     if (layout == AdifLayout::H2l) {
-        if (source != RecordSource::Zlog && !Trim(w.rec.Code).empty() && ctx.ref)
-            w.out.DxccCode = LookupHamlogCodeDxcc(w.rec.Code, *ctx.ref);
+        if (source != RecordSource::Zlog && !TrimView(w.rec.Code).empty() && ctx.ref)
+            w.out.DxccCode = ctx.memo.dxccByCode.Get(
+                w.rec.Code, [&](std::string_view code) { return LookupHamlogCodeDxcc(code, *ctx.ref); });
         w.out.OpName = SelectOpName(w.rec.Name, o.check8);
         w.out.State = ExtractUsState(w, o);
         if (o.check16) {

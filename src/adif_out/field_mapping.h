@@ -58,7 +58,9 @@ struct WorkingValues {
     std::string Rmks1Upper, Rmks2Upper, RemarksUpper, StateText1, StateText2;
     std::int32_t DxMarkerSum = 0;
     std::string FreqInt;
-    std::string DxPrefix, MasterName;
+    // The entity of the call: views of the callsign memo's entry, valid
+    // while the record is mapped.
+    std::string_view DxPrefix, MasterName;
     std::string Route, SentMark, RcvdMark;
     std::string DateText, TimeText;  // the date and time forms on their way to the writer
     bool FreqBandOnly = false;  // Freq named only its band and lay outside its edges: no FREQ written
@@ -176,6 +178,8 @@ struct MappingMemo {
         bool known = false;
     };
     TextMemo<ModeValues> modes;
+    // Code -> DXCC (LookupHamlogCodeDxcc).
+    TextMemo<std::string> dxccByCode;
 };
 
 struct MapContext {
