@@ -88,6 +88,7 @@ struct HamlogCsvSource::Impl {
     bool utf8 = false;
     bool first = true;
     std::string line;
+    HamlogRecord spill;  // the values a row's doubled quotes changed
     explicit Impl(const std::filesystem::path& f) : file(f), reader(f) {}
 };
 
@@ -101,7 +102,8 @@ HamlogCsvSource::~HamlogCsvSource() = default;
 // The number of line ends: every row that ends with one.
 std::int64_t HamlogCsvSource::ExpectedRecords() { return std::max(0, CountFileLines(impl_->file) - 1); }
 
-bool HamlogCsvSource::Next(HamlogRecord& rec, std::string& callOut, std::int64_t& recordNo, ConvReport& report) {
+bool HamlogCsvSource::Next(HamlogValues& rec, std::string_view& callOut, std::int64_t& recordNo,
+                           ConvReport& report) {
     Impl& m = *impl_;
     m.reader.setReport(&report);  // a line over the size cap is reported and skipped
     while (m.reader.Next(m.line)) {
@@ -120,7 +122,7 @@ bool HamlogCsvSource::Next(HamlogRecord& rec, std::string& callOut, std::int64_t
             report.Skip(recordNo, msg::RowEmpty());
             continue;
         }
-        const std::size_t n = ReadHamlogCsvRow(m.line, rec);
+        const std::size_t n = ReadHamlogCsvRow(m.line, rec, m.spill);
         if (n < kHamlogValueCount) {
             report.Skip(recordNo, msg::RowTooFewValues(static_cast<long long>(n)));
             continue;
@@ -136,6 +138,7 @@ bool HamlogCsvSource::Next(HamlogRecord& rec, std::string& callOut, std::int64_t
 
 struct HamlogDbSource::Impl {
     HamlogContext ctx;
+    HamlogRecord rec;  // the record last read
     std::int64_t count = 0;
     std::int64_t next = 1;
     std::int64_t deleted = 0;
@@ -156,14 +159,16 @@ std::int64_t HamlogDbSource::ExpectedRecords() { return impl_->count; }
 
 std::int64_t HamlogDbSource::deleted() const { return impl_->deleted; }
 
-bool HamlogDbSource::Next(HamlogRecord& rec, std::string& callOut, std::int64_t& recordNo, ConvReport& report) {
+bool HamlogDbSource::Next(HamlogValues& rec, std::string_view& callOut, std::int64_t& recordNo,
+                          ConvReport& report) {
     Impl& m = *impl_;
     while (m.next <= m.count) {
         recordNo = m.next++;
-        if (!ReadHamlogDbRecord(m.ctx, recordNo, rec)) {
+        if (!ReadHamlogDbRecord(m.ctx, recordNo, m.rec)) {
             ++m.deleted;
             continue;
         }
+        rec = HamlogValues(m.rec);
         callOut = rec.Call;
         return true;
     }
@@ -206,7 +211,7 @@ ConvCounts ConvertRecordsToAdif(const AdifJob& job, QsoRecordSource& source, con
             summary.Count(w);
             break;
         case MapOutcome::BadDateTime:
-            report.Skip(recordNo, msg::InvalidDateTime(w.rec.Date, w.rec.Time));
+            report.Skip(recordNo, msg::InvalidDateTime(std::string(w.rec.Date), std::string(w.rec.Time)));
             break;
         case MapOutcome::Filtered:
             break;

@@ -96,7 +96,7 @@ struct CallsignCache::Impl {
     };
     static constexpr std::size_t kMaxEntries = 1 << 17;
     Slot* Find(std::uint64_t hash, std::string_view call);
-    const Entity& Get(const RefTables& ref, const std::string& call);
+    const Entity& Get(const RefTables& ref, std::string_view call);
     void Grow();
     std::uint32_t Intern(Entity e);
     std::vector<Slot> slots_;
@@ -111,7 +111,7 @@ struct CallsignCache::Impl {
 CallsignCache::CallsignCache() : impl_(std::make_unique<Impl>()) {}
 CallsignCache::~CallsignCache() = default;
 
-const CallsignCache::Entity& CallsignCache::Get(const RefTables& ref, const std::string& call) {
+const CallsignCache::Entity& CallsignCache::Get(const RefTables& ref, std::string_view call) {
     return impl_->Get(ref, call);
 }
 
@@ -145,7 +145,7 @@ std::uint32_t CallsignCache::Impl::Intern(Entity e) {
     return number;
 }
 
-const CallsignCache::Entity& CallsignCache::Impl::Get(const RefTables& ref, const std::string& call) {
+const CallsignCache::Entity& CallsignCache::Impl::Get(const RefTables& ref, std::string_view call) {
     if (slots_.empty()) Grow();
     const bool inlineCall = call.size() <= kInline;
     const std::uint64_t h = HashCall(call);
@@ -153,7 +153,7 @@ const CallsignCache::Entity& CallsignCache::Impl::Get(const RefTables& ref, cons
     if (inlineCall) {
         slot = Find(h, call);
         if (slot->entity) return entities_[slot->entity - 1];
-    } else if (const auto it = longCalls_.find(call); it != longCalls_.end()) {
+    } else if (const auto it = longCalls_.find(std::string(call)); it != longCalls_.end()) {
         return entities_[it->second - 1];
     }
     const CallAnalysis a = AnalyseCallsign(ref, call);
@@ -245,11 +245,15 @@ void PrepareRemarks(WorkingValues& w) {
 }
 
 void SelectRemarks(WorkingValues& w, const MappingOptions& o) {
-    if (!(o.check1 && (o.check5 || !HasDoubleByte(w.rec.Rmks1)))) w.rec.Rmks1.clear();
-    if (!(o.check2 && (o.check6 || !HasDoubleByte(w.rec.Rmks2)))) w.rec.Rmks2.clear();
+    if (!(o.check1 && (o.check5 || !HasDoubleByte(w.rec.Rmks1)))) w.rec.Rmks1 = {};
+    if (!(o.check2 && (o.check6 || !HasDoubleByte(w.rec.Rmks2)))) w.rec.Rmks2 = {};
 }
 
-std::string JoinRemarks(const WorkingValues& w) { return Trim(w.rec.Rmks1 + "  " + w.rec.Rmks2); }
+std::string JoinRemarks(const WorkingValues& w) {
+    std::string joined;
+    AssignJoinedRemarks(joined, w);
+    return joined;
+}
 
 std::string FinishCommentText(std::string_view joined, const WorkingValues& w, bool check14) {
     std::string c = joined.find('$') == std::string_view::npos ? std::string(joined) : Trim(Replace(joined, "$DX", ""));
@@ -385,14 +389,14 @@ std::string ExtractQslManager(std::string_view remarksUpper) {
 }
 
 void ConvertQslColumn(WorkingValues& w) {
-    const std::string& q = w.rec.QSL;
+    const std::string_view q = w.rec.QSL;
     if (IsAsciiText(q)) {
         auto at = [&](std::size_t k, std::string& into) { into.assign(1, k < q.size() ? q[k] : ' '); };
         at(0, w.Route);
         at(1, w.SentMark);
         at(2, w.RcvdMark);
     } else {
-        std::string p = q;
+        std::string p(q);
         while (Len(p) < 3) p.push_back(' ');
         w.Route = Mid(p, 1, 1);
         w.SentMark = Mid(p, 2, 1);
@@ -496,7 +500,7 @@ bool PassesRecordFilter(std::string_view code, std::string_view time, const Mapp
 
 namespace {
 
-bool ValidMoment(const HamlogRecord& rec) { return ParseHamlogDate(rec.Date) && IsHamlogTime(rec.Time); }
+bool ValidMoment(const HamlogValues& rec) { return ParseHamlogDate(rec.Date) && IsHamlogTime(rec.Time); }
 
 }  // namespace
 
@@ -505,7 +509,10 @@ namespace {
 // Read: the record's values in the forms the mapping works on (date,
 // upper-case remarks where they can matter, JCC/JCG, QSL, date and time texts).
 void PrepareRecordValues(WorkingValues& w, RecordSource source, AdifLayout layout, const MappingOptions& o) {
-    if (w.rec.Date.size() == 10) w.rec.Date = NormalizeHamlogDate(w.rec.Date);  // "yyyy/mm/dd"
+    if (w.rec.Date.size() == 10) {  // "yyyy/mm/dd"
+        w.NormalDate = NormalizeHamlogDate(w.rec.Date);
+        w.rec.Date = w.NormalDate;
+    }
 
     // The upper-case remarks serve the band memo (a remark holding "=") and
     // the manager route "M"; without either they cannot change the result.
@@ -527,15 +534,15 @@ void PrepareRecordValues(WorkingValues& w, RecordSource source, AdifLayout layou
         w.DateText = w.rec.Date;
         w.TimeText = w.rec.Time;
     } else {
-        const std::string& d = w.rec.Date;  // checked above: "yy/mm/dd"
+        const std::string_view d = w.rec.Date;  // checked above: "yy/mm/dd"
         w.DateText.assign(d, 0, 2).append(d, 3, 2).append(d, 6, 2);
-        const std::string& t = w.rec.Time;
+        const std::string_view t = w.rec.Time;
         if (IsAsciiText(t))
             w.TimeText.assign(t, 0, 2).append(t, t.size() - 3, 3);
         else
             w.TimeText = Mid(t, 1, 2) + Right(t, 3);
     }
-    w.rec.Freq = Trim(w.rec.Freq);
+    w.rec.Freq = TrimView(w.rec.Freq);
 }
 
 // Map: the comment and IOTA, and for H->L the entity of the call.
@@ -556,10 +563,10 @@ void MapComment(WorkingValues& w, RecordSource source, AdifLayout layout, const 
     } else if (source == RecordSource::HamlogCsv) {
         // The eQSL CSV loop drops a remark with a double-byte character whatever
         // the check boxes say, and marks a portable call with Check7.
-        if (HasDoubleByte(w.rec.Rmks1)) w.rec.Rmks1.clear();
-        if (HasDoubleByte(w.rec.Rmks2)) w.rec.Rmks2.clear();
+        if (HasDoubleByte(w.rec.Rmks1)) w.rec.Rmks1 = {};
+        if (HasDoubleByte(w.rec.Rmks2)) w.rec.Rmks2 = {};
         std::string c = JoinRemarks(w);
-        if (o.check7 && InStr(w.CallOut, "/") > 0) c = "UR " + w.CallOut + " " + c;
+        if (o.check7 && InStr(w.CallOut, "/") > 0) c = std::string("UR ").append(w.CallOut).append(" ") + c;
         w.out.Comment = Trim(Replace(c, "$DX", ""));
     } else {
         SelectRemarks(w, o);
@@ -572,7 +579,7 @@ void MapComment(WorkingValues& w, RecordSource source, AdifLayout layout, const 
 void MapBandAndMode(WorkingValues& w, RecordSource source, const MapContext& ctx) {
     w.FreqInt = FreqIntOf(w.rec.Freq);
     if (!w.rec.Freq.empty() && w.rec.Freq.back() == '.')
-        w.rec.Freq = (source == RecordSource::Zlog) ? Trim(w.FreqInt) : w.FreqInt;
+        w.rec.Freq = (source == RecordSource::Zlog) ? TrimView(w.FreqInt) : std::string_view(w.FreqInt);
     if (DeriveMemoBand(w, ctx.tables)) {
         w.out.Freq = FreqInMhz(w.rec.Freq);  // not written
     } else {

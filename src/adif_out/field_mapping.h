@@ -53,8 +53,8 @@ const std::vector<std::string>& UsStateList();
 
 // The working values of one record.
 struct WorkingValues {
-    HamlogRecord rec;  // the 14 values (remarks may be emptied by SelectRemarks)
-    std::string CallOut;
+    HamlogValues rec;  // the 14 values as read (remarks may be emptied by SelectRemarks)
+    std::string_view CallOut;
     std::string Rmks1Upper, Rmks2Upper, RemarksUpper, StateText1, StateText2;
     std::int32_t DxMarkerSum = 0;
     std::string FreqInt;
@@ -62,6 +62,7 @@ struct WorkingValues {
     // while the record is mapped.
     std::string_view DxPrefix, MasterName;
     std::string Route, SentMark, RcvdMark;
+    std::string NormalDate;          // a "yyyy/mm/dd" Date made "yy/mm/dd" (rec.Date then views it)
     std::string DateText, TimeText;  // the date and time forms on their way to the writer
     bool FreqBandOnly = false;  // Freq named only its band and lay outside its edges: no FREQ written
     bool ModeKnown = false;     // out.Mode is an ADIF mode (IsAdifMode)
@@ -125,7 +126,7 @@ public:
     CallsignCache& operator=(const CallsignCache&) = delete;
     // The entity of `call`, analysed on the first meeting. The reference is
     // valid until the next call.
-    const Entity& Get(const RefTables& ref, const std::string& call);
+    const Entity& Get(const RefTables& ref, std::string_view call);
 
 private:
     struct Impl;
@@ -190,7 +191,8 @@ struct MapContext {
     MappingMemo& memo;
 };
 
-// Maps the record read (`w.rec` and `w.CallOut`) into `w.out`, ready for
+// Maps the record read (`w.rec` and `w.CallOut`, views that must stay valid
+// while the record is mapped) into `w.out`, ready for
 // the writer of `layout`: the date and time are prepared, so a BadDateTime
 // outcome means the record must not be written. Every other working value is
 // emptied first. `w.rec` is left as it was for a BadDateTime outcome.
