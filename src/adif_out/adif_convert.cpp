@@ -138,7 +138,6 @@ bool HamlogCsvSource::Next(HamlogValues& rec, std::string_view& callOut, std::in
 
 struct HamlogDbSource::Impl {
     HamlogContext ctx;
-    HamlogRecord rec;  // the record last read
     std::int64_t count = 0;
     std::int64_t next = 1;
     std::int64_t deleted = 0;
@@ -164,11 +163,10 @@ bool HamlogDbSource::Next(HamlogValues& rec, std::string_view& callOut, std::int
     Impl& m = *impl_;
     while (m.next <= m.count) {
         recordNo = m.next++;
-        if (!ReadHamlogDbRecord(m.ctx, recordNo, m.rec)) {
+        if (!ReadHamlogDbRecord(m.ctx, recordNo, rec)) {
             ++m.deleted;
             continue;
         }
-        rec = HamlogValues(m.rec);
         callOut = rec.Call;
         return true;
     }

@@ -139,8 +139,9 @@ TEST(FieldMapping, RemarkSelectionAndName) {
     MappingOptions o;
     o.check1 = o.check2 = true;
     WorkingValues w;
-    w.rec.Rmks1 = S(u8"ﾃｽﾄ ok");  // half-width kana is single-byte
-    w.rec.Rmks2 = S(u8"日本語");
+    const std::string kana = S(u8"ﾃｽﾄ ok"), kanji = S(u8"日本語");  // half-width kana is single-byte
+    w.rec.Rmks1 = kana;
+    w.rec.Rmks2 = kanji;
     SelectRemarks(w, o);
     EXPECT_EQ(w.rec.Rmks1, S(u8"ﾃｽﾄ ok"));
     EXPECT_EQ(w.rec.Rmks2, "");
@@ -216,7 +217,7 @@ TEST(FieldMapping, RecordsThatAreNoValidMomentAreNotMapped) {
         r.Date = date;
         r.Time = time;
         WorkingValues w;
-        w.rec = r;
+        w.rec = HamlogValues(r);
         w.CallOut = r.Call;
         EXPECT_EQ(MapWorkingValues(w, RecordSource::HamlogCsv, AdifLayout::H2l, ctx), MapOutcome::BadDateTime)
             << date << " " << time;
