@@ -51,7 +51,7 @@ public:
                 ++n;
                 return;
             }
-        unknownModes_.emplace_back(w.out.Mode, 1);
+        unknownModes_.emplace_back(std::string(w.out.Mode), 1);
     }
     void Report(ConvReport& report) const {
         if (bandOnly_) report.Note(msg::FreqBandOnlySummary(bandOnly_));

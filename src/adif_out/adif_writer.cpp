@@ -51,10 +51,13 @@ constexpr std::size_t kRecordFrame = 512;
 
 std::size_t RecordSize(const AdifOutRecord& r) {
     std::size_t n = kRecordFrame;
-    for (const std::string* f : {&r.CallOut, &r.QsoDate, &r.TimeOn, &r.Mode, &r.Band, &r.Freq, &r.HisRst, &r.MyRst,
-                                 &r.Jcc, &r.Jcg, &r.State, &r.QthOut, &r.QslVia, &r.QslSent, &r.QslRcvd, &r.DxccCode,
-                                 &r.Iota, &r.Comment, &r.OpName, &r.Grid})
-        n += f->size();
+    for (const std::string_view f : {r.CallOut, std::string_view(r.QsoDate), std::string_view(r.TimeOn), r.Mode,
+                                     r.Band, r.Freq, r.HisRst, r.MyRst, std::string_view(r.Jcc),
+                                     std::string_view(r.Jcg), std::string_view(r.State), std::string_view(r.QthOut),
+                                     std::string_view(r.QslVia), r.QslSent, r.QslRcvd, r.DxccCode,
+                                     std::string_view(r.Iota), std::string_view(r.Comment),
+                                     std::string_view(r.OpName), r.Grid})
+        n += f.size();
     return n;
 }
 
@@ -106,22 +109,11 @@ void PutState(Cursor& c, const AdifOutRecord& r) {
 }  // namespace
 
 void AdifOutRecord::Clear() {
-    for (std::string* f : {&CallOut, &QsoDate, &TimeOn, &Mode, &Band, &Freq, &HisRst, &MyRst, &Jcc, &Jcg, &State,
-                           &QthOut, &QslVia, &DxccCode, &Iota, &Comment, &OpName, &Grid})
+    for (std::string* f : {&QsoDate, &TimeOn, &Jcc, &Jcg, &State, &QthOut, &QslVia, &Iota, &Comment, &OpName})
         f->clear();
+    CallOut = Mode = Band = Freq = HisRst = MyRst = DxccCode = Grid = {};
     BandFromMemo = false;
-    QslSent.assign("N");
-    QslRcvd.assign("N");
-}
-
-void AdifOutRecord::Swap(AdifOutRecord& o) {
-    for (auto m : {&AdifOutRecord::CallOut, &AdifOutRecord::QsoDate, &AdifOutRecord::TimeOn, &AdifOutRecord::Mode,
-                   &AdifOutRecord::Band, &AdifOutRecord::Freq, &AdifOutRecord::HisRst, &AdifOutRecord::MyRst,
-                   &AdifOutRecord::Jcc, &AdifOutRecord::Jcg, &AdifOutRecord::State, &AdifOutRecord::QthOut,
-                   &AdifOutRecord::QslVia, &AdifOutRecord::QslSent, &AdifOutRecord::QslRcvd, &AdifOutRecord::DxccCode,
-                   &AdifOutRecord::Iota, &AdifOutRecord::Comment, &AdifOutRecord::OpName, &AdifOutRecord::Grid})
-        (this->*m).swap(o.*m);
-    std::swap(BandFromMemo, o.BandFromMemo);
+    QslSent = QslRcvd = "N";
 }
 
 void AppendAdifField(std::string& out, std::string_view name, std::string_view value) {

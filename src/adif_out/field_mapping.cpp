@@ -307,7 +307,7 @@ std::string FreqInMhz(std::string_view freq) {
     return frac.empty() ? whole : whole + "." + frac;
 }
 
-std::string BandOfFrequency(std::string_view freqText) {
+std::string_view BandOfFrequency(std::string_view freqText) {
     const std::string_view freq = TrimView(freqText);
     double v, f;
     if (HasGSuffix(freq)) {
@@ -317,7 +317,7 @@ std::string BandOfFrequency(std::string_view freqText) {
         v = Val(freq.substr(0, std::min(freq.find('.'), freq.size())));  // FreqIntOf
         f = Val(freq);
     }
-    return std::string(BandOfMhz(v, f));
+    return BandOfMhz(v, f);
 }
 
 namespace {
@@ -402,8 +402,8 @@ void ConvertQslColumn(WorkingValues& w) {
         w.SentMark = Mid(p, 2, 1);
         w.RcvdMark = Mid(p, 3, 1);
     }
-    w.out.QslSent.assign(TrimView(w.SentMark).empty() ? "N" : "Y");
-    w.out.QslRcvd.assign(TrimView(w.RcvdMark).empty() ? "N" : "Y");
+    w.out.QslSent = TrimView(w.SentMark).empty() ? "N" : "Y";
+    w.out.QslRcvd = TrimView(w.RcvdMark).empty() ? "N" : "Y";
     w.out.QslVia = (w.Route == "M") ? ExtractQslManager(w.RemarksUpper) : std::string();
 }
 
@@ -580,9 +580,7 @@ void MapBandAndMode(WorkingValues& w, RecordSource source, const MapContext& ctx
     w.FreqInt = FreqIntOf(w.rec.Freq);
     if (!w.rec.Freq.empty() && w.rec.Freq.back() == '.')
         w.rec.Freq = (source == RecordSource::Zlog) ? TrimView(w.FreqInt) : std::string_view(w.FreqInt);
-    if (DeriveMemoBand(w, ctx.tables)) {
-        w.out.Freq = FreqInMhz(w.rec.Freq);  // not written
-    } else {
+    if (!DeriveMemoBand(w, ctx.tables)) {  // (a memo band is written without FREQ)
         const MappingMemo::FreqValues& f = ctx.memo.freqs.Get(w.rec.Freq, [](std::string_view freq) {
             MappingMemo::FreqValues v;
             v.band = BandOfFrequency(freq);

@@ -86,7 +86,7 @@ std::string FreqIntOf(std::string_view freq);
 void DeriveAdifBand(WorkingValues& w, const MappingTables& t);
 // The band of a frequency by the frequency rule alone (Freq as logged, MHz,
 // or GHz with a "G" suffix); empty when none.
-std::string BandOfFrequency(std::string_view freq);
+std::string_view BandOfFrequency(std::string_view freq);
 // FREQ in MHz: a "G" (GHz) value is written in MHz ("10G" -> "10000").
 std::string FreqInMhz(std::string_view freq);
 // A FREQ outside the ADIF edges of the record's BAND ("10" on 30M, "1200" on

@@ -60,7 +60,7 @@ TEST(FieldMapping, BandMemoUsesOnlyTheFirstRowOfTheFrequency) {
         PrepareRemarks(w);
         w.FreqInt = FreqIntOf(freq);
         DeriveAdifBand(w, t);
-        return w.out.Band + (w.out.BandFromMemo ? "/memo" : "");
+        return std::string(w.out.Band) + (w.out.BandFromMemo ? "/memo" : "");
     };
     EXPECT_EQ(band("14.2", "band=20M", ""), "20M/memo");  // any letter case, placement 1 = Rmks1
     EXPECT_EQ(band("14.2", "", "BAND=20M"), "20M");       // placement 1 does not look in Rmks2
