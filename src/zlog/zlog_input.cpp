@@ -189,7 +189,8 @@ bool ZloRows::Next(ZlogRow& row, std::int64_t& recordNo, ConvReport& report) {
     const ZloHeaderInfo& h = reader_.header();
     while (next_ <= h.qsoCount) {
         const std::int64_t i = next_++;
-        const ZloRecordValues v = DecodeZloRecord(reader_.Record(i), h, newList_);
+        DecodeZloRecord(reader_.Record(i), h, newList_, values_);
+        const ZloRecordValues& v = values_;
         std::optional<ZDateTime> t = v.time;
         if (t && shift_) t = AddMinutes(*t, shift_);
         // The rows carry two-digit years (1931-2030); anything else, such as

@@ -108,6 +108,7 @@ private:
     std::int64_t shift_ = 0;
     std::string rowZone_;
     std::int64_t next_ = 1;
+    ZloRecordValues values_;  // the record last decoded
 };
 
 // Reads the ALL file `in` and writes the intermediate file `out` (the rows
