@@ -118,15 +118,17 @@ std::string FreqToKhzText(std::string_view freqMHz) {
 }
 
 std::optional<std::string> KhzTextToMHz(std::string_view khz) {
-    const std::string t = Trim(khz);
+    const std::string_view t = TrimView(khz);
     if (!IsKhzNumber(t)) return std::nullopt;
-    std::string whole = t.substr(0, t.find('.'));
-    while (whole.size() > 1 && whole[0] == '0') whole.erase(0, 1);
+    std::string_view whole = t.substr(0, t.find('.'));
+    while (whole.size() > 1 && whole[0] == '0') whole.remove_prefix(1);
     if (whole.empty()) whole = "0";
-    while (whole.size() < 4) whole.insert(0, "0");
     // Always three decimals, whole kHz: the form the HAMLOG side gives a
     // frequency read from a zLog log ("7.000", "144.100").
-    return whole.substr(0, whole.size() - 3) + "." + whole.substr(whole.size() - 3);
+    std::string mhz(whole.size() < 4 ? 4 - whole.size() : 0, '0');
+    mhz.append(whole);
+    mhz.insert(mhz.size() - 3, 1, '.');
+    return mhz;
 }
 
 std::string FreqFromMemo(std::string_view memo, std::string_view bandText) {
