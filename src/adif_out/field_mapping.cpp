@@ -98,14 +98,12 @@ struct CallsignCache::Impl {
     Slot* Find(std::uint64_t hash, std::string_view call);
     const Entity& Get(const RefTables& ref, std::string_view call);
     void Grow();
-    std::uint32_t Intern(Entity e);
+    std::uint32_t EntityOf(const RefTables& ref, const std::string& dxKey);
     std::vector<Slot> slots_;
     std::size_t size_ = 0;
     std::unordered_map<std::string, std::uint32_t> longCalls_;  // entity numbers + 1
     std::vector<Entity> entities_;
-    std::unordered_map<std::string, std::uint32_t> entityByPrefix_;  // dxPrefix + NUL + name
-    std::string key_;  // the key of Intern, reused
-    Entity last_;
+    std::unordered_map<std::string, std::uint32_t> entityByKey_;  // entity key as analysed -> entity number
 };
 
 CallsignCache::CallsignCache() : impl_(std::make_unique<Impl>()) {}
@@ -135,13 +133,13 @@ void CallsignCache::Impl::Grow() {
     }
 }
 
-std::uint32_t CallsignCache::Impl::Intern(Entity e) {
-    key_.assign(e.dxPrefix).push_back('\0');
-    key_.append(e.masterName);
-    if (const auto it = entityByPrefix_.find(key_); it != entityByPrefix_.end()) return it->second;
+// The entity is a function of the entity key the analysis gives: each key
+// is looked up in the master once.
+std::uint32_t CallsignCache::Impl::EntityOf(const RefTables& ref, const std::string& dxKey) {
+    if (const auto it = entityByKey_.find(dxKey); it != entityByKey_.end()) return it->second;
     const auto number = static_cast<std::uint32_t>(entities_.size());
-    entityByPrefix_.emplace(key_, number);
-    entities_.push_back(std::move(e));
+    entities_.push_back({Trim(dxKey), LookupDxccMaster(ref, dxKey).name});
+    entityByKey_.emplace(dxKey, number);
     return number;
 }
 
@@ -156,13 +154,8 @@ const CallsignCache::Entity& CallsignCache::Impl::Get(const RefTables& ref, std:
     } else if (const auto it = longCalls_.find(std::string(call)); it != longCalls_.end()) {
         return entities_[it->second - 1];
     }
-    const CallAnalysis a = AnalyseCallsign(ref, call);
-    Entity e{Trim(a.dx_key), LookupDxccMaster(ref, a.dx_key).name};
-    if (size_ >= kMaxEntries) {  // full: analyse the rest of the run without keeping them
-        last_ = std::move(e);
-        return last_;
-    }
-    const std::uint32_t number = Intern(std::move(e)) + 1;
+    const std::uint32_t number = EntityOf(ref, AnalyseCallsign(ref, call).dx_key) + 1;
+    if (size_ >= kMaxEntries) return entities_[number - 1];  // full: the rest of the run's calls are not kept
     ++size_;
     if (!inlineCall) {
         longCalls_.emplace(call, number);
