@@ -192,9 +192,9 @@ struct MapContext {
 };
 
 // Maps the record read (`w.rec` and `w.CallOut`, views that must stay valid
-// while the record is mapped) into `w.out`, ready for
-// the writer of `layout`: the date and time are prepared, so a BadDateTime
-// outcome means the record must not be written. Every other working value is
+// until the record is written) into `w.out`, ready for the writer of
+// `layout`: the date and time are prepared, so a BadDateTime outcome means
+// the record must not be written. Every other working value is
 // emptied first. `w.rec` is left as it was for a BadDateTime outcome.
 MapOutcome MapWorkingValues(WorkingValues& w, RecordSource source, AdifLayout layout, const MapContext& ctx);
 
