@@ -263,13 +263,23 @@ std::string ExtractIota(std::string_view rmks1, std::string_view rmks2) {
     for (const std::string_view r : {rmks1, rmks2})
         for (auto d = r.find('-', 2); d != std::string_view::npos; d = r.find('-', d + 1))
             for (std::size_t k = 0; k < std::size(kPrefixes); ++k)
-                if (r.substr(d - 2, 2) == kPrefixes[k].substr(0, 2)) present |= 1u << k;
+                if (r[d - 2] == kPrefixes[k][0] && r[d - 1] == kPrefixes[k][1]) present |= 1u << k;
     std::string iota;
+    if (!present) return iota;
+    // The six characters from the first prefix of the remark, trimmed; in an
+    // ASCII text they are bytes.
+    auto take = [&](std::string_view r, bool ascii, std::string_view p) {
+        if (ascii) {
+            if (const auto at = r.find(p); at != std::string_view::npos) iota = TrimView(r.substr(at, 6));
+        } else if (const auto at = Contains(r, p) ? InStr(r, p) : 0; at > 0) {
+            iota = Trim(Mid(r, at, 6));
+        }
+    };
+    const bool ascii1 = IsAsciiText(rmks1), ascii2 = IsAsciiText(rmks2);
     for (std::size_t k = 0; present >> k; ++k) {
         if (!(present >> k & 1)) continue;
-        const std::string_view p = kPrefixes[k];
-        if (const auto at = Contains(rmks1, p) ? InStr(rmks1, p) : 0; at > 0) iota = Trim(Mid(rmks1, at, 6));
-        if (const auto at = Contains(rmks2, p) ? InStr(rmks2, p) : 0; at > 0) iota = Trim(Mid(rmks2, at, 6));
+        take(rmks1, ascii1, kPrefixes[k]);
+        take(rmks2, ascii2, kPrefixes[k]);
     }
     return iota;
 }
