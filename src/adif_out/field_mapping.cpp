@@ -335,12 +335,12 @@ bool DeriveMemoBand(WorkingValues& w, const MappingTables& t) {
         if (row.csvUpper != fi) continue;
         const std::string memo = "BAND=" + row.memoUpper;
         const std::string& where = (row.placement == "1") ? w.Rmks1Upper : w.Rmks2Upper;
-        if (!Contains(where, memo)) return false;
+        if (!Contains(where, memo)) return false;  // only the first row with this frequency is considered
         w.out.Band = row.adif;
         w.out.BandFromMemo = true;
         return true;
     }
-    return false;  // only the first row with this frequency is considered
+    return false;
 }
 
 }  // namespace
@@ -583,7 +583,7 @@ void MapBandAndMode(WorkingValues& w, RecordSource source, const MapContext& ctx
     w.FreqInt = FreqIntOf(w.rec.Freq);
     if (!w.rec.Freq.empty() && w.rec.Freq.back() == '.')
         w.rec.Freq = (source == RecordSource::Zlog) ? TrimView(w.FreqInt) : std::string_view(w.FreqInt);
-    if (!DeriveMemoBand(w, ctx.tables)) {  // (a memo band is written without FREQ)
+    if (!DeriveMemoBand(w, ctx.tables)) {  // a memo band is written without FREQ
         const MappingMemo::FreqValues& f = ctx.memo.freqs.Get(w.rec.Freq, [](std::string_view freq) {
             MappingMemo::FreqValues v;
             v.band = BandOfFrequency(freq);
