@@ -517,19 +517,21 @@ void PrepareRecordValues(WorkingValues& w, RecordSource source, AdifLayout layou
         w.rec.Date = w.NormalDate;
     }
 
-    // The upper-case remarks serve the band memo (a remark holding "=") and
-    // the manager route "M"; without either they cannot change the result.
-    // "=" (3D) and "M" (4D) as a first byte are never part of a double-byte character.
-    const bool needUpper = w.rec.Rmks1.find('=') != std::string::npos ||
-                           w.rec.Rmks2.find('=') != std::string::npos || (!w.rec.QSL.empty() && w.rec.QSL[0] == 'M');
-    if (needUpper || (layout == AdifLayout::H2l && o.check9)) {
+    // The upper-case remarks serve the band memo (a remark holding "=") and,
+    // in the H->L layout, the manager route "M" and the state search; without
+    // these they cannot change the result. "=" (3D) and "M" (4D) as a first
+    // byte are never part of a double-byte character.
+    const bool h2l = layout == AdifLayout::H2l;
+    const bool needUpper = w.rec.Rmks1.find('=') != std::string::npos || w.rec.Rmks2.find('=') != std::string::npos ||
+                           (h2l && ((!w.rec.QSL.empty() && w.rec.QSL[0] == 'M') || o.check9));
+    if (needUpper) {
         PrepareRemarks(w);
     } else {
         if (w.rec.Rmks2.find('$') != std::string::npos) w.DxMarkerSum += InStr(w.rec.Rmks2, "$DX");
         if (w.rec.Rmks1.find('$') != std::string::npos) w.DxMarkerSum += InStr(w.rec.Rmks1, "$DX");
     }
     SplitJccJcg(w.rec.Code, w.out.Jcc, w.out.Jcg);
-    ConvertQslColumn(w);  // the split; QslVia is taken again below from the same remarks
+    if (h2l) ConvertQslColumn(w);  // the eQSL layout has no QSL fields
 
     // Date and time forms: yymmdd and hhmm + zone for CSV and zLog rows; the
     // database keeps "yy/mm/dd" and "hh:mm" + zone (the writer removes "/" and ":").
@@ -570,7 +572,8 @@ void MapComment(WorkingValues& w, RecordSource source, AdifLayout layout, const 
         if (HasDoubleByte(w.rec.Rmks2)) w.rec.Rmks2 = {};
         std::string c = JoinRemarks(w);
         if (o.check7 && InStr(w.CallOut, "/") > 0) c = std::string("UR ").append(w.CallOut).append(" ") + c;
-        w.out.Comment = Trim(Replace(c, "$DX", ""));
+        // "$" (24) is never the second byte of a double-byte character.
+        w.out.Comment = c.find('$') == std::string::npos ? Trim(c) : Trim(Replace(c, "$DX", ""));
     } else {
         SelectRemarks(w, o);
         w.out.Comment = FinishCommentText(JoinRemarks(w), w, o.check14);
@@ -608,8 +611,8 @@ void MapBandAndMode(WorkingValues& w, RecordSource source, const MapContext& ctx
     w.DateText.insert(0, CenturyPrefix(std::string_view(w.DateText).substr(0, 2)));  // digits: Left is a cut
 }
 
-// Map: the fields only one layout writes (H->L: DXCC, name, state, QTH,
-// RST received, grid; eQSL: no QSL or IOTA fields).
+// Map: the fields only the H->L layout writes (DXCC, name, state, QTH, RST
+// received, grid); the eQSL layout has no QSL or IOTA fields, which stay empty.
 void MapLayoutFields(WorkingValues& w, RecordSource source, AdifLayout layout, const MapContext& ctx) {
     const MappingOptions& o = ctx.options;
     if (layout == AdifLayout::H2l) {
@@ -628,11 +631,6 @@ void MapLayoutFields(WorkingValues& w, RecordSource source, AdifLayout layout, c
         }
         w.out.MyRst = w.rec.MyRST;
         w.out.Grid = w.rec.GL;
-    } else {
-        w.out.QslVia.clear();
-        w.out.QslSent = "N";
-        w.out.QslRcvd = "N";
-        w.out.Iota.clear();
     }
 }
 
