@@ -213,10 +213,10 @@ const std::vector<std::string>& UsStateList() {
 }
 
 void WorkingValues::ResetDerived() {
-    for (std::string* f : {&Rmks1Upper, &Rmks2Upper, &RemarksUpper, &StateText1, &StateText2, &FreqInt,
-                           &Route, &SentMark, &RcvdMark, &DateText, &TimeText})
+    for (std::string* f : {&Rmks1Upper, &Rmks2Upper, &RemarksUpper, &FreqInt, &Route, &SentMark, &RcvdMark, &DateText,
+                           &TimeText})
         f->clear();
-    DxPrefix = MasterName = {};
+    StateText1 = StateText2 = DxPrefix = MasterName = {};
     DxMarkerSum = 0;
     FreqBandOnly = false;
     ModeKnown = false;
@@ -229,8 +229,8 @@ void PrepareRemarks(WorkingValues& w) {
     w.RemarksUpper.assign(w.Rmks1Upper).append("  ").append(w.Rmks2Upper);
     if (!w.RemarksUpper.empty() && (w.RemarksUpper.front() == ' ' || w.RemarksUpper.back() == ' '))
         w.RemarksUpper = Trim(w.RemarksUpper);
-    w.StateText1.assign(w.rec.Rmks1);
-    w.StateText2.assign(w.rec.Rmks2);
+    w.StateText1 = w.rec.Rmks1;
+    w.StateText2 = w.rec.Rmks2;
     // "$" (24) is never the second byte of a double-byte character.
     w.DxMarkerSum = 0;
     if (w.rec.Rmks2.find('$') != std::string::npos) w.DxMarkerSum += InStr(w.rec.Rmks2, "$DX");
@@ -478,7 +478,7 @@ std::string ExtractUsState(const WorkingValues& w, const MappingOptions& o) {
     const std::string_view p = w.DxPrefix;
     if (p != "W" && p != "K" && p != "KH6" && p != "KL") return {};
     std::string state;
-    auto search = [&](const std::string& text) {
+    auto search = [&](std::string_view text) {
         std::string r;
         if (o.check10) {
             r = StateMarkerSearch(text, o.wasMoji, p);

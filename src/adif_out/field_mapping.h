@@ -55,7 +55,8 @@ const std::vector<std::string>& UsStateList();
 struct WorkingValues {
     HamlogValues rec;  // the 14 values as read (remarks may be emptied by SelectRemarks)
     std::string_view CallOut;
-    std::string Rmks1Upper, Rmks2Upper, RemarksUpper, StateText1, StateText2;
+    std::string Rmks1Upper, Rmks2Upper, RemarksUpper;
+    std::string_view StateText1, StateText2;  // the remarks as read, for the state search
     std::int32_t DxMarkerSum = 0;
     std::string FreqInt;
     // The entity of the call: views of the callsign memo's entry, valid
