@@ -385,6 +385,11 @@ std::string LookupHamlogCodeDxcc(std::string_view code, const RefTables& ref) {
 }
 
 std::string ExtractQslManager(std::string_view remarksUpper) {
+    if (IsAsciiText(remarksUpper)) {  // characters are bytes
+        const auto at = remarksUpper.find('@');
+        const std::string_view v = TrimView(remarksUpper.substr(at == std::string_view::npos ? 0 : at + 1, 10));
+        return std::string(v.substr(0, v.find(' ')));
+    }
     const auto p = InStr(remarksUpper, "@");
     std::string v = Trim(Mid(remarksUpper, p + 1, 10));
     if (const auto sp = InStr(v, " "); sp > 0) v = Left(v, sp - 1);
