@@ -22,13 +22,10 @@ std::uint32_t U32LE(const unsigned char* p) {
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-void Put2(std::string& s, unsigned v) {
-    if (v > 99) {
-        s.append("**");
-        return;
-    }
-    s.push_back(static_cast<char>('0' + v / 10));
-    s.push_back(static_cast<char>('0' + v % 10));
+// Two digits at `out`, "**" for a value over 99.
+void Put2(char* out, unsigned v) {
+    out[0] = v > 99 ? '*' : static_cast<char>('0' + v / 10);
+    out[1] = v > 99 ? '*' : static_cast<char>('0' + v % 10);
 }
 
 }  // namespace
@@ -92,21 +89,28 @@ HamlogDb::~HamlogDb() = default;
 
 namespace {
 
-// The text of a field up to its first NUL byte, trimmed as Trim does.
-std::string_view FieldView(const char* p, std::size_t n) {
-    const void* nul = std::memchr(p, 0, n);
-    if (nul) n = static_cast<std::size_t>(static_cast<const char*>(nul) - p);
-    std::size_t b = 0;
-    while (b < n && p[b] == ' ') ++b;
+// The n bytes at p without their trailing spaces.
+std::size_t WithoutTrailingSpaces(const char* p, std::size_t n) {
     // Fields are padded with spaces: drop them eight at a time first.
     constexpr std::uint64_t kSpaces = 0x2020202020202020ull;
-    while (n - b >= 8) {
+    while (n >= 8) {
         std::uint64_t w;
         std::memcpy(&w, p + n - 8, 8);
         if (w != kSpaces) break;
         n -= 8;
     }
-    while (n > b && p[n - 1] == ' ') --n;
+    while (n > 0 && p[n - 1] == ' ') --n;
+    return n;
+}
+
+// The text of a field up to its first NUL byte, trimmed as Trim does. The
+// padding holds no NUL, so only the bytes before it are searched for one.
+std::string_view FieldView(const char* p, std::size_t n) {
+    n = WithoutTrailingSpaces(p, n);
+    if (const void* nul = std::memchr(p, 0, n))
+        n = WithoutTrailingSpaces(p, static_cast<std::size_t>(static_cast<const char*>(nul) - p));
+    std::size_t b = 0;
+    while (b < n && p[b] == ' ') ++b;
     return std::string_view(p + b, n - b);
 }
 
@@ -145,19 +149,17 @@ void HamlogDb::Decode(Values& r) const {
         }
     }
     const unsigned char* d = b + date_.offset;  // century, year, month, day
-    dateText_.clear();
-    Put2(dateText_, d[1]);
-    dateText_.push_back('/');
-    Put2(dateText_, d[2]);
-    dateText_.push_back('/');
-    Put2(dateText_, d[3]);
+    char date[8] = {0, 0, '/', 0, 0, '/', 0, 0};
+    Put2(date, d[1]);
+    Put2(date + 3, d[2]);
+    Put2(date + 6, d[3]);
+    dateText_.assign(date, sizeof date);
     Set(r.Date, dateText_);
     const unsigned char* t = b + time_.offset;  // hour (upper bits are flags), minute | 0x80 for UTC
-    timeText_.clear();
-    Put2(timeText_, t[0] & 0x3F);
-    timeText_.push_back(':');
-    Put2(timeText_, t[1] & 0x7F);
-    timeText_.push_back((t[1] & 0x80) ? 'U' : 'J');
+    char time[6] = {0, 0, ':', 0, 0, (t[1] & 0x80) ? 'U' : 'J'};
+    Put2(time, t[0] & 0x3F);
+    Put2(time + 3, t[1] & 0x7F);
+    timeText_.assign(time, sizeof time);
     Set(r.Time, timeText_);
     Set(r.HisRST, Text(his_));
     Set(r.MyRST, Text(my_));
