@@ -5,8 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "adif_out/adif_enums.h"
-
 #include "app/ansi.h"
 #include "app/codec.h"
 #include "app/error.h"
@@ -47,17 +45,13 @@ class OutputValueSummary {
 public:
     void Count(const WorkingValues& w) {
         if (w.FreqBandOnly) ++bandOnly_;
-        if (w.out.Mode != lastMode_) {
-            lastMode_ = w.out.Mode;
-            lastKnown_ = IsAdifMode(lastMode_);
-        }
-        if (lastKnown_) return;
+        if (w.ModeKnown) return;
         for (auto& [mode, n] : unknownModes_)
-            if (mode == lastMode_) {
+            if (mode == w.out.Mode) {
                 ++n;
                 return;
             }
-        unknownModes_.emplace_back(lastMode_, 1);
+        unknownModes_.emplace_back(std::string(w.out.Mode), 1);
     }
     void Report(ConvReport& report) const {
         if (bandOnly_) report.Note({NoticeId::BandOnlyFrequencies, bandOnly_});
@@ -66,8 +60,6 @@ public:
 
 private:
     std::int64_t bandOnly_ = 0;
-    std::string lastMode_;
-    bool lastKnown_ = false;
     std::vector<std::pair<std::string, long long>> unknownModes_;  // in the order first met
 };
 
@@ -96,6 +88,7 @@ struct HamlogCsvSource::Impl {
     bool utf8 = false;
     bool first = true;
     std::string line;
+    HamlogRecord spill;  // the values a row's doubled quotes changed
     explicit Impl(const std::filesystem::path& f) : file(f), reader(f) {}
 };
 
@@ -109,7 +102,8 @@ HamlogCsvSource::~HamlogCsvSource() = default;
 // The number of line ends: every row that ends with one.
 std::int64_t HamlogCsvSource::ExpectedRecords() { return std::max(0, CountFileLines(impl_->file) - 1); }
 
-bool HamlogCsvSource::Next(HamlogRecord& rec, std::string& callOut, std::int64_t& recordNo, ConvReport& report) {
+bool HamlogCsvSource::Next(HamlogValues& rec, std::string_view& callOut, std::int64_t& recordNo,
+                           ConvReport& report) {
     Impl& m = *impl_;
     m.reader.setReport(&report);  // a line over the size cap is reported and skipped
     while (m.reader.Next(m.line)) {
@@ -128,7 +122,7 @@ bool HamlogCsvSource::Next(HamlogRecord& rec, std::string& callOut, std::int64_t
             report.Skip(recordNo, msg::RowEmpty());
             continue;
         }
-        const std::size_t n = ReadHamlogCsvRow(m.line, rec);
+        const std::size_t n = ReadHamlogCsvRow(m.line, rec, m.spill);
         if (n < kHamlogValueCount) {
             report.Skip(recordNo, msg::RowTooFewValues(static_cast<long long>(n)));
             continue;
@@ -164,7 +158,8 @@ std::int64_t HamlogDbSource::ExpectedRecords() { return impl_->count; }
 
 std::int64_t HamlogDbSource::deleted() const { return impl_->deleted; }
 
-bool HamlogDbSource::Next(HamlogRecord& rec, std::string& callOut, std::int64_t& recordNo, ConvReport& report) {
+bool HamlogDbSource::Next(HamlogValues& rec, std::string_view& callOut, std::int64_t& recordNo,
+                          ConvReport& report) {
     Impl& m = *impl_;
     while (m.next <= m.count) {
         recordNo = m.next++;
@@ -196,8 +191,8 @@ ConvCounts ConvertRecordsToAdif(const AdifJob& job, QsoRecordSource& source, con
     progress.setMaximum(maximum);
     progress.setValue(0);
 
-    CallsignCache calls;
-    const MapContext ctx{job.options, tables, ref, job.timeMode, &calls};
+    MappingMemo memo;
+    const MapContext ctx{job.options, tables, ref, job.timeMode, memo};
     ConvCounts counts;
     WorkingValues w;  // one set, emptied for every record
     OutputValueSummary summary;
@@ -214,7 +209,7 @@ ConvCounts ConvertRecordsToAdif(const AdifJob& job, QsoRecordSource& source, con
             summary.Count(w);
             break;
         case MapOutcome::BadDateTime:
-            report.Skip(recordNo, msg::InvalidDateTime(w.rec.Date, w.rec.Time));
+            report.Skip(recordNo, msg::InvalidDateTime(std::string(w.rec.Date), std::string(w.rec.Time)));
             break;
         case MapOutcome::Filtered:
             break;

@@ -39,10 +39,11 @@ public:
     virtual RecordSource kind() const = 0;
     // The number of records expected (for the progress bar).
     virtual std::int64_t ExpectedRecords() = 0;
-    // The next record and the call as logged; `recordNo` is its 1-based number
-    // in the input (for reports). Rows that cannot be read are reported to
-    // `report` and passed over. False at the end.
-    virtual bool Next(HamlogRecord& rec, std::string& callOut, std::int64_t& recordNo, ConvReport& report) = 0;
+    // The next record and the call as logged, as views valid until the next
+    // call; `recordNo` is its 1-based number in the input (for reports). Rows
+    // that cannot be read are reported to `report` and passed over. False at
+    // the end.
+    virtual bool Next(HamlogValues& rec, std::string_view& callOut, std::int64_t& recordNo, ConvReport& report) = 0;
 };
 
 // Rows of a HAMLOG CSV file, read one line at a time (CR LF, CR or LF). A
@@ -53,7 +54,7 @@ public:
     ~HamlogCsvSource() override;
     RecordSource kind() const override { return RecordSource::HamlogCsv; }
     std::int64_t ExpectedRecords() override;
-    bool Next(HamlogRecord& rec, std::string& callOut, std::int64_t& recordNo, ConvReport& report) override;
+    bool Next(HamlogValues& rec, std::string_view& callOut, std::int64_t& recordNo, ConvReport& report) override;
 
 private:
     struct Impl;
@@ -67,7 +68,7 @@ public:
     ~HamlogDbSource() override;
     RecordSource kind() const override { return RecordSource::HamlogDb; }
     std::int64_t ExpectedRecords() override;
-    bool Next(HamlogRecord& rec, std::string& callOut, std::int64_t& recordNo, ConvReport& report) override;
+    bool Next(HamlogValues& rec, std::string_view& callOut, std::int64_t& recordNo, ConvReport& report) override;
     std::int64_t deleted() const;
 
 private:

@@ -76,7 +76,7 @@ constexpr std::string_view kModes[] = {
 
 // A decimal number and nothing else (blanks around it allowed).
 std::optional<double> DecimalValue(std::string_view text) {
-    const std::string t = Trim(text);
+    const std::string_view t = TrimView(text);
     if (t.empty() || t.front() == '-' || t.front() == '+') return std::nullopt;
     double v = 0;
     const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::fixed);
@@ -87,7 +87,8 @@ std::optional<double> DecimalValue(std::string_view text) {
 }  // namespace
 
 std::optional<BandEdges> AdifBandEdges(std::string_view band) {
-    const std::string key = UCase(Trim(band));
+    std::string scratch;
+    const std::string_view key = UCaseTrimView(band, scratch);
     for (const auto& b : kBands)
         if (b.name == key) return b.edges;
     return std::nullopt;
@@ -114,8 +115,8 @@ std::string_view BandOfMhz(double rowMHz, double MHz) {
 
 bool IsAdifMode(std::string_view mode) {
     static_assert(std::is_sorted(std::begin(kModes), std::end(kModes)));
-    const std::string key = UCase(Trim(mode));
-    return std::binary_search(std::begin(kModes), std::end(kModes), std::string_view(key));
+    std::string scratch;
+    return std::binary_search(std::begin(kModes), std::end(kModes), UCaseTrimView(mode, scratch));
 }
 
 }  // namespace tw

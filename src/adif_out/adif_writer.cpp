@@ -12,79 +12,118 @@ namespace tw {
 
 namespace {
 
-// " <NAME:len>value" (lead = " ") or "<NAME:len>value" (lead empty).
-void Field(std::string& out, std::string_view lead, std::string_view name, std::string_view value) {
-    out.append(lead);
-    AppendAdifField(out, name, value);
+// The bytes of one record written through a pointer into room made for them
+// beforehand (RecordSize bounds what a record can take), so a field costs
+// plain copies and no capacity checks.
+class Cursor {
+public:
+    explicit Cursor(char* p) : p_(p) {}
+    char* end() const { return p_; }
+    void Put(std::string_view s) {
+        if (!s.empty()) std::memcpy(p_, s.data(), s.size());
+        p_ += s.size();
+    }
+    void Put(char c) { *p_++ = c; }
+    // `open` ("<NAME:") + the value's byte length + ">" + the value. The
+    // length is CP932 bytes: a full-width character counts 2.
+    void Field(std::string_view open, std::string_view value) {
+        Put(open);
+        const std::size_t n = value.size();
+        if (n < 10) {
+            Put(static_cast<char>('0' + n));
+        } else if (n < 100) {
+            Put(static_cast<char>('0' + n / 10));
+            Put(static_cast<char>('0' + n % 10));
+        } else {
+            p_ = std::to_chars(p_, p_ + 20, n).ptr;
+        }
+        Put('>');
+        Put(value);
+    }
+
+private:
+    char* p_;
+};
+
+// The most bytes a record can take: its values, and at most this much of
+// tags, lengths and separators.
+constexpr std::size_t kRecordFrame = 512;
+
+std::size_t RecordSize(const AdifOutRecord& r) {
+    std::size_t n = kRecordFrame;
+    for (const std::string_view f : {r.CallOut, std::string_view(r.QsoDate), std::string_view(r.TimeOn), r.Mode,
+                                     r.Band, r.Freq, r.HisRst, r.MyRst, std::string_view(r.Jcc),
+                                     std::string_view(r.Jcg), std::string_view(r.State), std::string_view(r.QthOut),
+                                     std::string_view(r.QslVia), r.QslSent, r.QslRcvd, r.DxccCode,
+                                     std::string_view(r.Iota), std::string_view(r.Comment),
+                                     std::string_view(r.OpName), r.Grid})
+        n += f.size();
+    return n;
+}
+
+// Appends what `write` puts through a Cursor, in room of RecordSize(r).
+template <class Write>
+void AppendRecord(std::string& out, const AdifOutRecord& r, Write&& write) {
+    const std::size_t at = out.size();
+    out.resize(at + RecordSize(r));
+    Cursor c(out.data() + at);
+    write(c);
+    out.resize(static_cast<std::size_t>(c.end() - out.data()));
 }
 
 bool TrimmedEmpty(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
 // Items 1 to 7 of the first line, shared by both layouts.
-void AppendLineStart(std::string& out, const AdifOutRecord& r) {
-    AppendAdifField(out, "CALL", r.CallOut);
-    out.append(" <QSO_DATE:8:d>").append(r.QsoDate);
-    out.append(" <TIME_ON:4>").append(r.TimeOn);
-    Field(out, " ", "MODE", r.Mode);
-    Field(out, " ", "BAND", r.Band);
+void PutLineStart(Cursor& c, const AdifOutRecord& r) {
+    c.Field("<CALL:", r.CallOut);
+    c.Put(" <QSO_DATE:8:d>");
+    c.Put(r.QsoDate);
+    c.Put(" <TIME_ON:4>");
+    c.Put(r.TimeOn);
+    c.Field(" <MODE:", r.Mode);
+    c.Field(" <BAND:", r.Band);
     // No FREQ at all rather than an empty one: a band-memo band, a band-only
     // frequency left out by the mapping, or no frequency logged.
-    if (!r.BandFromMemo && !TrimmedEmpty(r.Freq)) Field(out, " ", "FREQ", TrimView(r.Freq));
-    Field(out, " ", "RST_SENT", r.HisRst);
+    if (!r.BandFromMemo && !TrimmedEmpty(r.Freq)) c.Field(" <FREQ:", TrimView(r.Freq));
+    c.Field(" <RST_SENT:", r.HisRst);
 }
 
-void AppendCodes(std::string& out, const AdifOutRecord& r) {
+void PutCodes(Cursor& c, const AdifOutRecord& r) {
     if (!TrimmedEmpty(r.Jcc)) {
-        Field(out, " ", "JCC", r.Jcc);
-        out.push_back(' ');
+        c.Field(" <JCC:", r.Jcc);
+        c.Put(' ');
     }
     if (!TrimmedEmpty(r.Jcg)) {
-        Field(out, " ", "JCG", r.Jcg);
-        out.push_back(' ');
+        c.Field(" <JCG:", r.Jcg);
+        c.Put(' ');
     }
 }
 
-void AppendState(std::string& out, const AdifOutRecord& r) {
-    if (!r.State.empty()) out.append(" <STATE:2>").append(r.State);
+void PutState(Cursor& c, const AdifOutRecord& r) {
+    if (!r.State.empty()) {
+        c.Put(" <STATE:2>");
+        c.Put(r.State);
+    }
 }
 
 }  // namespace
 
 void AdifOutRecord::Clear() {
-    for (std::string* f : {&CallOut, &QsoDate, &TimeOn, &Mode, &Band, &Freq, &HisRst, &MyRst, &Jcc, &Jcg, &State,
-                           &QthOut, &QslVia, &DxccCode, &Iota, &Comment, &OpName, &Grid})
+    for (std::string* f : {&QsoDate, &TimeOn, &Jcc, &Jcg, &State, &QthOut, &QslVia, &Iota, &Comment, &OpName})
         f->clear();
+    CallOut = Mode = Band = Freq = HisRst = MyRst = DxccCode = Grid = {};
     BandFromMemo = false;
-    QslSent.assign("N");
-    QslRcvd.assign("N");
-}
-
-void AdifOutRecord::Swap(AdifOutRecord& o) {
-    for (auto m : {&AdifOutRecord::CallOut, &AdifOutRecord::QsoDate, &AdifOutRecord::TimeOn, &AdifOutRecord::Mode,
-                   &AdifOutRecord::Band, &AdifOutRecord::Freq, &AdifOutRecord::HisRst, &AdifOutRecord::MyRst,
-                   &AdifOutRecord::Jcc, &AdifOutRecord::Jcg, &AdifOutRecord::State, &AdifOutRecord::QthOut,
-                   &AdifOutRecord::QslVia, &AdifOutRecord::QslSent, &AdifOutRecord::QslRcvd, &AdifOutRecord::DxccCode,
-                   &AdifOutRecord::Iota, &AdifOutRecord::Comment, &AdifOutRecord::OpName, &AdifOutRecord::Grid})
-        (this->*m).swap(o.*m);
-    std::swap(BandFromMemo, o.BandFromMemo);
+    QslSent = QslRcvd = "N";
 }
 
 void AppendAdifField(std::string& out, std::string_view name, std::string_view value) {
-    // The length is CP932 bytes: a full-width character counts 2.
-    char len[24];
-    const std::size_t digits = static_cast<std::size_t>(std::to_chars(len, len + sizeof len, value.size()).ptr - len);
-    // One resize and plain copies instead of six appends.
+    std::string open("<");
+    open.append(name).push_back(':');
     const std::size_t at = out.size();
-    out.resize(at + name.size() + digits + value.size() + 3);
-    char* p = out.data() + at;
-    *p++ = '<';
-    std::memcpy(p, name.data(), name.size());
-    p += name.size();
-    *p++ = ':';
-    std::memcpy(p, len, digits);
-    p += digits;
-    *p++ = '>';
-    if (!value.empty()) std::memcpy(p, value.data(), value.size());
+    out.resize(at + open.size() + 24 + value.size());
+    Cursor c(out.data() + at);
+    c.Field(open, value);
+    out.resize(static_cast<std::size_t>(c.end() - out.data()));
 }
 
 std::string FormatAdifField(std::string_view name, std::string_view value) {
@@ -130,21 +169,19 @@ bool PrepareAdifDateTime(AdifOutRecord& rec, std::string_view timeMode) {
         for (int k = 0; k < n; ++k) v = v * 10 + (p[k] - '0');
         return v;
     };
-    const int y = num(d, 4), mo = num(d + 4, 2), dd = num(d + 6, 2), h = num(t, 2), mi = num(t + 2, 2);
-    if (mo < 1 || mo > 12 || dd < 1 || h > 23 || mi > 59) return false;
-    const std::chrono::year_month_day ymd{std::chrono::year{y}, std::chrono::month{static_cast<unsigned>(mo)},
-                                          std::chrono::day{static_cast<unsigned>(dd)}};
-    if (!ymd.ok()) return false;
+    int y = num(d, 4), mo = num(d + 4, 2), dd = num(d + 6, 2), h = num(t, 2);
+    const int mi = num(t + 2, 2);
+    if (mo < 1 || mo > 12 || dd < 1 || dd > DaysInMonth(y, mo) || h > 23 || mi > 59) return false;
     // "J" (4A) may be the second byte of a double-byte character: a text with
     // such characters is searched character by character.
     const auto j = rec.TimeOn.find('J');
     const bool jst = j != std::string::npos && (IsAsciiText(rec.TimeOn) || InStr(rec.TimeOn, "J") > 0);
     if (timeMode == "ALL_U" && jst) {
-        const auto moment = MakeQsoMoment(ymd, h, mi);
-        if (!moment) return false;
-        const QsoMinutes u = ShiftJstToUtc(*moment);
-        rec.QsoDate = FormatYyyymmdd(DateOf(u));
-        rec.TimeOn = FormatHhmm(u);
+        ShiftJstToUtc(y, mo, dd, h);
+        rec.QsoDate.clear();
+        AppendYyyymmdd(rec.QsoDate, y, mo, dd);
+        rec.TimeOn.clear();
+        AppendHhmm(rec.TimeOn, h, mi);
         return true;
     }
     rec.QsoDate.assign(d, 8);
@@ -153,44 +190,47 @@ bool PrepareAdifDateTime(AdifOutRecord& rec, std::string_view timeMode) {
 }
 
 void AppendH2lRecord(std::string& out, const AdifOutRecord& r) {
-    AppendLineStart(out, r);
-    Field(out, " ", "RST_RCVD", r.MyRst);
-    AppendCodes(out, r);
-    AppendState(out, r);
-    if (!r.QthOut.empty()) {
-        Field(out, " ", "QTH", r.QthOut);
-        out.push_back(' ');
-    }
-    out.append("\r\n");
+    AppendRecord(out, r, [&](Cursor& c) {
+        PutLineStart(c, r);
+        c.Field(" <RST_RCVD:", r.MyRst);
+        PutCodes(c, r);
+        PutState(c, r);
+        if (!r.QthOut.empty()) {
+            c.Field(" <QTH:", r.QthOut);
+            c.Put(' ');
+        }
+        c.Put("\r\n");
 
-    if (!r.QslVia.empty()) {
-        AppendAdifField(out, "QSL_VIA", r.QslVia);
-        out.append(" <QSL_SENT:1>").append(r.QslSent);
-    } else {
-        out.append("<QSL_SENT:1>").append(r.QslSent);
-    }
-    out.append(" <QSL_RCVD:1>").append(r.QslRcvd);
-    if (!TrimmedEmpty(r.DxccCode) && r.DxccCode != "0") Field(out, " ", "DXCC", r.DxccCode);
-    if (!r.Iota.empty()) Field(out, " ", "IOTA", r.Iota);
-    if (!r.Comment.empty()) Field(out, "", "COMMENT", TrimView(r.Comment));
-    if (!TrimmedEmpty(r.OpName)) Field(out, " ", "NAME", TrimView(r.OpName));
-    if (!TrimmedEmpty(r.Grid)) Field(out, " ", "GRIDSQUARE", r.Grid);
-    out.append(" <EOR>\r\n");
-    out.append("\r\n");
+        if (!r.QslVia.empty()) {
+            c.Field("<QSL_VIA:", r.QslVia);
+            c.Put(' ');
+        }
+        c.Put("<QSL_SENT:1>");
+        c.Put(r.QslSent);
+        c.Put(" <QSL_RCVD:1>");
+        c.Put(r.QslRcvd);
+        if (!TrimmedEmpty(r.DxccCode) && r.DxccCode != "0") c.Field(" <DXCC:", r.DxccCode);
+        if (!r.Iota.empty()) c.Field(" <IOTA:", r.Iota);
+        if (!r.Comment.empty()) c.Field("<COMMENT:", TrimView(r.Comment));
+        if (!TrimmedEmpty(r.OpName)) c.Field(" <NAME:", TrimView(r.OpName));
+        if (!TrimmedEmpty(r.Grid)) c.Field(" <GRIDSQUARE:", r.Grid);
+        c.Put(" <EOR>\r\n\r\n");
+    });
 }
 
 void AppendEqslRecord(std::string& out, const AdifOutRecord& r) {
-    AppendLineStart(out, r);
-    AppendCodes(out, r);
-    const std::string_view comment = TrimView(r.Comment);
-    if (!comment.empty()) {
-        out.append("\r\n");
-        AppendAdifField(out, "COMMENT", comment);
-    }
-    out.push_back(' ');
-    AppendState(out, r);
-    out.append(" <EOR>\r\n");
-    out.append("\r\n");
+    AppendRecord(out, r, [&](Cursor& c) {
+        PutLineStart(c, r);
+        PutCodes(c, r);
+        const std::string_view comment = TrimView(r.Comment);
+        if (!comment.empty()) {
+            c.Put("\r\n");
+            c.Field("<COMMENT:", comment);
+        }
+        c.Put(' ');
+        PutState(c, r);
+        c.Put(" <EOR>\r\n\r\n");
+    });
 }
 
 std::string FormatH2lRecord(const AdifOutRecord& rec) {

@@ -10,31 +10,32 @@ namespace tw {
 
 class OutputFile;
 
-// A prepared output record (all texts CP932).
+// A prepared output record (all texts CP932). The views refer to the
+// record's values or to texts that outlive its writing (tables, memos,
+// literals); the strings hold what the mapping made.
 struct AdifOutRecord {
-    std::string CallOut;   // CALL
-    std::string QsoDate;   // QSO_DATE: yyyymmdd (any "/" is removed when written)
-    std::string TimeOn;    // TIME_ON: hhmm or hh:mm + zone letter; ":" removed, first 4 kept
-    std::string Mode;      // MODE
-    std::string Band;      // BAND
-    std::string Freq;      // FREQ (trimmed when written)
+    std::string_view CallOut;   // CALL
+    std::string QsoDate;        // QSO_DATE: yyyymmdd (any "/" is removed when written)
+    std::string TimeOn;         // TIME_ON: hhmm or hh:mm + zone letter; ":" removed, first 4 kept
+    std::string_view Mode;      // MODE
+    std::string_view Band;      // BAND
+    std::string_view Freq;      // FREQ (trimmed when written)
     bool BandFromMemo = false;  // the band came from a band memo: no FREQ
-    std::string HisRst;    // RST_SENT
-    std::string MyRst;     // RST_RCVD (H->L)
-    std::string Jcc, Jcg;  // JCC, JCG
-    std::string State;     // STATE (two letters)
-    std::string QthOut;    // QTH (H->L)
-    std::string QslVia;    // QSL_VIA (H->L)
-    std::string QslSent = "N", QslRcvd = "N";  // QSL_SENT, QSL_RCVD (H->L)
-    std::string DxccCode;  // DXCC (H->L)
-    std::string Iota;      // IOTA (H->L)
-    std::string Comment;   // COMMENT
-    std::string OpName;    // NAME (H->L)
-    std::string Grid;      // GRIDSQUARE (H->L)
+    std::string_view HisRst;    // RST_SENT
+    std::string_view MyRst;     // RST_RCVD (H->L)
+    std::string Jcc, Jcg;       // JCC, JCG
+    std::string State;          // STATE (two letters)
+    std::string QthOut;         // QTH (H->L)
+    std::string QslVia;         // QSL_VIA (H->L)
+    std::string_view QslSent = "N", QslRcvd = "N";  // QSL_SENT, QSL_RCVD (H->L)
+    std::string_view DxccCode;  // DXCC (H->L)
+    std::string Iota;           // IOTA (H->L)
+    std::string Comment;        // COMMENT
+    std::string OpName;         // NAME (H->L)
+    std::string_view Grid;      // GRIDSQUARE (H->L)
 
     // Empties every field (keeping the strings' capacity for the next record).
     void Clear();
-    void Swap(AdifOutRecord& other);
 };
 
 // "<NAME:len>value", len = byte length of the value.

@@ -27,9 +27,15 @@ std::optional<year_month_day> MakeDate(int y, int m, int d) {
     return ymd;
 }
 
+void Put2(char* out, unsigned v) {
+    out[0] = static_cast<char>('0' + (v / 10) % 10);
+    out[1] = static_cast<char>('0' + v % 10);
+}
+
 void Put2(std::string& out, unsigned v) {
-    out.push_back(static_cast<char>('0' + (v / 10) % 10));
-    out.push_back(static_cast<char>('0' + v % 10));
+    char s[2];
+    Put2(s, v);
+    out.append(s, 2);
 }
 
 void Put4(std::string& out, int v) {
@@ -38,6 +44,40 @@ void Put4(std::string& out, int v) {
 }
 
 }  // namespace
+
+int DaysInMonth(int y, int m) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return m == 2 && leap ? 29 : kDays[m - 1];
+}
+
+void ShiftJstToUtc(int& y, int& m, int& d, int& h) {
+    h -= 9;
+    if (h >= 0) return;
+    h += 24;
+    if (--d > 0) return;
+    if (--m == 0) {
+        m = 12;
+        --y;
+    }
+    d = DaysInMonth(y, m);
+}
+
+void AppendYyyymmdd(std::string& out, int y, int m, int d) {
+    char s[8];
+    Put2(s, static_cast<unsigned>(y / 100));
+    Put2(s + 2, static_cast<unsigned>(y % 100));
+    Put2(s + 4, static_cast<unsigned>(m));
+    Put2(s + 6, static_cast<unsigned>(d));
+    out.append(s, 8);
+}
+
+void AppendHhmm(std::string& out, int h, int m) {
+    char s[4];
+    Put2(s, static_cast<unsigned>(h));
+    Put2(s + 2, static_cast<unsigned>(m));
+    out.append(s, 4);
+}
 
 QsoMinutes ShiftJstToUtc(QsoMinutes jst) { return jst - hours{9}; }
 QsoMinutes ShiftUtcToJst(QsoMinutes utc) { return utc + hours{9}; }
@@ -93,9 +133,8 @@ std::optional<HourMinute> ParseHhmm(std::string_view t) {
 
 std::string FormatYyyymmdd(year_month_day d) {
     std::string s;
-    Put4(s, static_cast<int>(d.year()));
-    Put2(s, static_cast<unsigned>(d.month()));
-    Put2(s, static_cast<unsigned>(d.day()));
+    AppendYyyymmdd(s, static_cast<int>(d.year()), static_cast<int>(static_cast<unsigned>(d.month())),
+                   static_cast<int>(static_cast<unsigned>(d.day())));
     return s;
 }
 
@@ -120,8 +159,7 @@ hh_mm_ss<minutes> TimeOf(QsoMinutes t) { return hh_mm_ss<minutes>{t - floor<days
 std::string FormatHhmm(QsoMinutes t) {
     const auto hm = TimeOf(t);
     std::string s;
-    Put2(s, static_cast<unsigned>(hm.hours().count()));
-    Put2(s, static_cast<unsigned>(hm.minutes().count()));
+    AppendHhmm(s, static_cast<int>(hm.hours().count()), static_cast<int>(hm.minutes().count()));
     return s;
 }
 

@@ -1,7 +1,8 @@
 // Dates and times of QSOs: the HAMLOG and ADIF text forms, the two-digit-year
 // century rule, and the nine-hour shifts between JST and UTC.
 //
-// All shifts are calendar arithmetic on std::chrono types, to the minute.
+// The shifts are calendar arithmetic to the minute: on std::chrono types, and
+// on plain numbers for the per-record step of the ADIF writers.
 #pragma once
 
 #include <chrono>
@@ -18,6 +19,16 @@ using QsoMinutes = std::chrono::sys_time<std::chrono::minutes>;
 // Exactly nine hours back / forward.
 QsoMinutes ShiftJstToUtc(QsoMinutes jst);
 QsoMinutes ShiftUtcToJst(QsoMinutes utc);
+
+// The days of a month (1-12) of a proleptic Gregorian year.
+int DaysInMonth(int year, int month);
+// The nine hours back on numbers: a valid date and an hour 0-23 become the
+// UTC date and hour (the minute does not change).
+void ShiftJstToUtc(int& year, int& month, int& day, int& hour);
+// Appends "yyyymmdd" / "hhmm" of numbers, the digits FormatYyyymmdd and
+// FormatHhmm give for the same values.
+void AppendYyyymmdd(std::string& out, int year, int month, int day);
+void AppendHhmm(std::string& out, int hour, int minute);
 
 // Builds a moment; none when the date is not a calendar date or the time is
 // outside 00:00-23:59.

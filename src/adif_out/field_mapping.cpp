@@ -30,10 +30,14 @@ bool IsHamlogTime(std::string_view t) {
 }
 
 // InStr(s, needle) > 0, with a plain byte search first: when the bytes are
-// absent the text cannot hold the needle at a character boundary either.
+// absent the text cannot hold the needle at a character boundary either, and
+// in an ASCII text every byte is a character.
 bool Contains(std::string_view s, std::string_view needle) {
-    return s.find(needle) != std::string_view::npos && InStr(s, needle) > 0;
+    return s.find(needle) != std::string_view::npos && (IsAsciiText(s) || InStr(s, needle) > 0);
 }
+
+// HasDoubleByteChar, answered at once for an ASCII text (no lead byte in it).
+bool HasDoubleByte(std::string_view s) { return !IsAsciiText(s) && HasDoubleByteChar(s); }
 
 // Trim in place.
 void TrimInPlace(std::string& s) {
@@ -92,21 +96,20 @@ struct CallsignCache::Impl {
     };
     static constexpr std::size_t kMaxEntries = 1 << 17;
     Slot* Find(std::uint64_t hash, std::string_view call);
-    const Entity& Get(const RefTables& ref, const std::string& call);
+    const Entity& Get(const RefTables& ref, std::string_view call);
     void Grow();
-    std::uint32_t Intern(Entity e);
+    std::uint32_t EntityOf(const RefTables& ref, const std::string& dxKey);
     std::vector<Slot> slots_;
     std::size_t size_ = 0;
     std::unordered_map<std::string, std::uint32_t> longCalls_;  // entity numbers + 1
     std::vector<Entity> entities_;
-    std::unordered_map<std::string, std::uint32_t> entityByPrefix_;  // dxPrefix + NUL + name
-    Entity last_;
+    std::unordered_map<std::string, std::uint32_t> entityByKey_;  // entity key as analysed -> entity number
 };
 
 CallsignCache::CallsignCache() : impl_(std::make_unique<Impl>()) {}
 CallsignCache::~CallsignCache() = default;
 
-const CallsignCache::Entity& CallsignCache::Get(const RefTables& ref, const std::string& call) {
+const CallsignCache::Entity& CallsignCache::Get(const RefTables& ref, std::string_view call) {
     return impl_->Get(ref, call);
 }
 
@@ -130,16 +133,17 @@ void CallsignCache::Impl::Grow() {
     }
 }
 
-std::uint32_t CallsignCache::Impl::Intern(Entity e) {
-    std::string key;
-    key.append(e.dxPrefix).push_back('\0');
-    key.append(e.masterName);
-    const auto [it, added] = entityByPrefix_.try_emplace(std::move(key), static_cast<std::uint32_t>(entities_.size()));
-    if (added) entities_.push_back(std::move(e));
-    return it->second;
+// The entity is a function of the entity key the analysis gives: each key
+// is looked up in the master once.
+std::uint32_t CallsignCache::Impl::EntityOf(const RefTables& ref, const std::string& dxKey) {
+    if (const auto it = entityByKey_.find(dxKey); it != entityByKey_.end()) return it->second;
+    const auto number = static_cast<std::uint32_t>(entities_.size());
+    entities_.push_back({Trim(dxKey), LookupDxccMaster(ref, dxKey).name});
+    entityByKey_.emplace(dxKey, number);
+    return number;
 }
 
-const CallsignCache::Entity& CallsignCache::Impl::Get(const RefTables& ref, const std::string& call) {
+const CallsignCache::Entity& CallsignCache::Impl::Get(const RefTables& ref, std::string_view call) {
     if (slots_.empty()) Grow();
     const bool inlineCall = call.size() <= kInline;
     const std::uint64_t h = HashCall(call);
@@ -147,16 +151,11 @@ const CallsignCache::Entity& CallsignCache::Impl::Get(const RefTables& ref, cons
     if (inlineCall) {
         slot = Find(h, call);
         if (slot->entity) return entities_[slot->entity - 1];
-    } else if (const auto it = longCalls_.find(call); it != longCalls_.end()) {
+    } else if (const auto it = longCalls_.find(std::string(call)); it != longCalls_.end()) {
         return entities_[it->second - 1];
     }
-    const CallAnalysis a = AnalyseCallsign(ref, call);
-    Entity e{Trim(a.dx_key), LookupDxccMaster(ref, a.dx_key).name};
-    if (size_ >= kMaxEntries) {  // full: analyse the rest of the run without keeping them
-        last_ = std::move(e);
-        return last_;
-    }
-    const std::uint32_t number = Intern(std::move(e)) + 1;
+    const std::uint32_t number = EntityOf(ref, AnalyseCallsign(ref, call).dx_key) + 1;
+    if (size_ >= kMaxEntries) return entities_[number - 1];  // full: the rest of the run's calls are not kept
     ++size_;
     if (!inlineCall) {
         longCalls_.emplace(call, number);
@@ -214,11 +213,13 @@ const std::vector<std::string>& UsStateList() {
 }
 
 void WorkingValues::ResetDerived() {
-    for (std::string* f : {&Rmks1Upper, &Rmks2Upper, &RemarksUpper, &StateText1, &StateText2, &FreqInt,
-                           &DxPrefix, &MasterName, &Route, &SentMark, &RcvdMark, &DateText, &TimeText})
+    for (std::string* f : {&Rmks1Upper, &Rmks2Upper, &RemarksUpper, &FreqInt, &Route, &SentMark, &RcvdMark, &DateText,
+                           &TimeText})
         f->clear();
+    StateText1 = StateText2 = DxPrefix = MasterName = {};
     DxMarkerSum = 0;
     FreqBandOnly = false;
+    ModeKnown = false;
     out.Clear();
 }
 
@@ -228,8 +229,8 @@ void PrepareRemarks(WorkingValues& w) {
     w.RemarksUpper.assign(w.Rmks1Upper).append("  ").append(w.Rmks2Upper);
     if (!w.RemarksUpper.empty() && (w.RemarksUpper.front() == ' ' || w.RemarksUpper.back() == ' '))
         w.RemarksUpper = Trim(w.RemarksUpper);
-    w.StateText1.assign(w.rec.Rmks1);
-    w.StateText2.assign(w.rec.Rmks2);
+    w.StateText1 = w.rec.Rmks1;
+    w.StateText2 = w.rec.Rmks2;
     // "$" (24) is never the second byte of a double-byte character.
     w.DxMarkerSum = 0;
     if (w.rec.Rmks2.find('$') != std::string::npos) w.DxMarkerSum += InStr(w.rec.Rmks2, "$DX");
@@ -237,11 +238,15 @@ void PrepareRemarks(WorkingValues& w) {
 }
 
 void SelectRemarks(WorkingValues& w, const MappingOptions& o) {
-    if (!(o.check1 && (o.check5 || !HasDoubleByteChar(w.rec.Rmks1)))) w.rec.Rmks1.clear();
-    if (!(o.check2 && (o.check6 || !HasDoubleByteChar(w.rec.Rmks2)))) w.rec.Rmks2.clear();
+    if (!(o.check1 && (o.check5 || !HasDoubleByte(w.rec.Rmks1)))) w.rec.Rmks1 = {};
+    if (!(o.check2 && (o.check6 || !HasDoubleByte(w.rec.Rmks2)))) w.rec.Rmks2 = {};
 }
 
-std::string JoinRemarks(const WorkingValues& w) { return Trim(w.rec.Rmks1 + "  " + w.rec.Rmks2); }
+std::string JoinRemarks(const WorkingValues& w) {
+    std::string joined;
+    AssignJoinedRemarks(joined, w);
+    return joined;
+}
 
 std::string FinishCommentText(std::string_view joined, const WorkingValues& w, bool check14) {
     std::string c = joined.find('$') == std::string_view::npos ? std::string(joined) : Trim(Replace(joined, "$DX", ""));
@@ -250,13 +255,31 @@ std::string FinishCommentText(std::string_view joined, const WorkingValues& w, b
 }
 
 std::string ExtractIota(std::string_view rmks1, std::string_view rmks2) {
-    static const char* const kPrefixes[] = {"EU-", "AF-", "AN-", "AS-", "NA-", "OC-", "SA-"};
+    static constexpr std::string_view kPrefixes[] = {"EU-", "AF-", "AN-", "AS-", "NA-", "OC-", "SA-"};
+    // The prefixes whose bytes stand before some "-" of either remark: only
+    // those can be found. "-" (2D) is never the second byte of a double-byte
+    // character.
+    unsigned present = 0;
+    for (const std::string_view r : {rmks1, rmks2})
+        for (auto d = r.find('-', 2); d != std::string_view::npos; d = r.find('-', d + 1))
+            for (std::size_t k = 0; k < std::size(kPrefixes); ++k)
+                if (r[d - 2] == kPrefixes[k][0] && r[d - 1] == kPrefixes[k][1]) present |= 1u << k;
     std::string iota;
-    // "-" (2D) is never the second byte of a double-byte character.
-    if (rmks1.find('-') == std::string_view::npos && rmks2.find('-') == std::string_view::npos) return iota;
-    for (const char* p : kPrefixes) {
-        if (const auto k = Contains(rmks1, p) ? InStr(rmks1, p) : 0; k > 0) iota = Trim(Mid(rmks1, k, 6));
-        if (const auto k = Contains(rmks2, p) ? InStr(rmks2, p) : 0; k > 0) iota = Trim(Mid(rmks2, k, 6));
+    if (!present) return iota;
+    // The six characters from the first prefix of the remark, trimmed; in an
+    // ASCII text they are bytes.
+    auto take = [&](std::string_view r, bool ascii, std::string_view p) {
+        if (ascii) {
+            if (const auto at = r.find(p); at != std::string_view::npos) iota = TrimView(r.substr(at, 6));
+        } else if (const auto at = Contains(r, p) ? InStr(r, p) : 0; at > 0) {
+            iota = Trim(Mid(r, at, 6));
+        }
+    };
+    const bool ascii1 = IsAsciiText(rmks1), ascii2 = IsAsciiText(rmks2);
+    for (std::size_t k = 0; present >> k; ++k) {
+        if (!(present >> k & 1)) continue;
+        take(rmks1, ascii1, kPrefixes[k]);
+        take(rmks2, ascii2, kPrefixes[k]);
     }
     return iota;
 }
@@ -287,7 +310,7 @@ std::string FreqInMhz(std::string_view freq) {
     return frac.empty() ? whole : whole + "." + frac;
 }
 
-std::string BandOfFrequency(std::string_view freqText) {
+std::string_view BandOfFrequency(std::string_view freqText) {
     const std::string_view freq = TrimView(freqText);
     double v, f;
     if (HasGSuffix(freq)) {
@@ -297,34 +320,37 @@ std::string BandOfFrequency(std::string_view freqText) {
         v = Val(freq.substr(0, std::min(freq.find('.'), freq.size())));  // FreqIntOf
         f = Val(freq);
     }
-    return std::string(BandOfMhz(v, f));
+    return BandOfMhz(v, f);
 }
+
+namespace {
+
+// The band memo: "BAND=" + the memo of the first band row of FreqInt in the
+// remark of the row's placement. True (BAND set) when it is there.
+bool DeriveMemoBand(WorkingValues& w, const MappingTables& t) {
+    w.out.BandFromMemo = false;
+    if (!Contains(w.Rmks1Upper, "BAND=") && !Contains(w.Rmks2Upper, "BAND=")) return false;
+    const std::string_view fi = TrimView(w.FreqInt);
+    for (const auto& row : t.band) {
+        if (row.csvUpper != fi) continue;
+        const std::string memo = "BAND=" + row.memoUpper;
+        const std::string& where = (row.placement == "1") ? w.Rmks1Upper : w.Rmks2Upper;
+        if (!Contains(where, memo)) return false;  // only the first row with this frequency is considered
+        w.out.Band = row.adif;
+        w.out.BandFromMemo = true;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 void DeriveAdifBand(WorkingValues& w, const MappingTables& t) {
-    w.out.BandFromMemo = false;
-    if (Contains(w.Rmks1Upper, "BAND=") || Contains(w.Rmks2Upper, "BAND=")) {
-        const std::string fi = Trim(w.FreqInt);
-        for (const auto& row : t.band) {
-            if (row.csvUpper != fi) continue;
-            const std::string memo = "BAND=" + row.memoUpper;
-            const std::string& where = (row.placement == "1") ? w.Rmks1Upper : w.Rmks2Upper;
-            if (Contains(where, memo)) {
-                w.out.Band = row.adif;
-                w.out.BandFromMemo = true;
-                return;
-            }
-            break;  // only the first row with this frequency is considered
-        }
-    }
-    w.out.Band = BandOfFrequency(w.rec.Freq);
+    if (!DeriveMemoBand(w, t)) w.out.Band = BandOfFrequency(w.rec.Freq);
 }
 
-void DropFreqOutsideBand(WorkingValues& w) {
-    w.FreqBandOnly = false;
-    if (w.out.BandFromMemo || w.out.Freq.empty() || !AdifBandEdges(w.out.Band)) return;
-    if (FreqInsideAdifBand(w.out.Freq, w.out.Band)) return;
-    w.out.Freq.clear();
-    w.FreqBandOnly = true;
+bool FreqOutsideBand(std::string_view freqMhz, std::string_view band) {
+    return !freqMhz.empty() && AdifBandEdges(band) && !FreqInsideAdifBand(freqMhz, band);
 }
 
 std::string MapCsvModeToAdif(std::string_view mode, const MappingTables& t) { return t.mode.Map(mode); }
@@ -359,6 +385,11 @@ std::string LookupHamlogCodeDxcc(std::string_view code, const RefTables& ref) {
 }
 
 std::string ExtractQslManager(std::string_view remarksUpper) {
+    if (IsAsciiText(remarksUpper)) {  // characters are bytes
+        const auto at = remarksUpper.find('@');
+        const std::string_view v = TrimView(remarksUpper.substr(at == std::string_view::npos ? 0 : at + 1, 10));
+        return std::string(v.substr(0, v.find(' ')));
+    }
     const auto p = InStr(remarksUpper, "@");
     std::string v = Trim(Mid(remarksUpper, p + 1, 10));
     if (const auto sp = InStr(v, " "); sp > 0) v = Left(v, sp - 1);
@@ -366,26 +397,26 @@ std::string ExtractQslManager(std::string_view remarksUpper) {
 }
 
 void ConvertQslColumn(WorkingValues& w) {
-    const std::string& q = w.rec.QSL;
+    const std::string_view q = w.rec.QSL;
     if (IsAsciiText(q)) {
         auto at = [&](std::size_t k, std::string& into) { into.assign(1, k < q.size() ? q[k] : ' '); };
         at(0, w.Route);
         at(1, w.SentMark);
         at(2, w.RcvdMark);
     } else {
-        std::string p = q;
+        std::string p(q);
         while (Len(p) < 3) p.push_back(' ');
         w.Route = Mid(p, 1, 1);
         w.SentMark = Mid(p, 2, 1);
         w.RcvdMark = Mid(p, 3, 1);
     }
-    w.out.QslSent.assign(TrimView(w.SentMark).empty() ? "N" : "Y");
-    w.out.QslRcvd.assign(TrimView(w.RcvdMark).empty() ? "N" : "Y");
+    w.out.QslSent = TrimView(w.SentMark).empty() ? "N" : "Y";
+    w.out.QslRcvd = TrimView(w.RcvdMark).empty() ? "N" : "Y";
     w.out.QslVia = (w.Route == "M") ? ExtractQslManager(w.RemarksUpper) : std::string();
 }
 
 std::string SelectOpName(std::string_view name, bool check8) {
-    if (!check8 || HasDoubleByteChar(name)) return {};
+    if (!check8 || HasDoubleByte(name)) return {};
     return Trim(name);
 }
 
@@ -449,10 +480,10 @@ std::string StateFreeSearch(std::string_view text, std::string_view dxPrefix) {
 
 std::string ExtractUsState(const WorkingValues& w, const MappingOptions& o) {
     if (!o.check9) return {};
-    const std::string& p = w.DxPrefix;
+    const std::string_view p = w.DxPrefix;
     if (p != "W" && p != "K" && p != "KH6" && p != "KL") return {};
     std::string state;
-    auto search = [&](const std::string& text) {
+    auto search = [&](std::string_view text) {
         std::string r;
         if (o.check10) {
             r = StateMarkerSearch(text, o.wasMoji, p);
@@ -477,7 +508,7 @@ bool PassesRecordFilter(std::string_view code, std::string_view time, const Mapp
 
 namespace {
 
-bool ValidMoment(const HamlogRecord& rec) { return ParseHamlogDate(rec.Date) && IsHamlogTime(rec.Time); }
+bool ValidMoment(const HamlogValues& rec) { return ParseHamlogDate(rec.Date) && IsHamlogTime(rec.Time); }
 
 }  // namespace
 
@@ -486,21 +517,26 @@ namespace {
 // Read: the record's values in the forms the mapping works on (date,
 // upper-case remarks where they can matter, JCC/JCG, QSL, date and time texts).
 void PrepareRecordValues(WorkingValues& w, RecordSource source, AdifLayout layout, const MappingOptions& o) {
-    if (w.rec.Date.size() == 10) w.rec.Date = NormalizeHamlogDate(w.rec.Date);  // "yyyy/mm/dd"
+    if (w.rec.Date.size() == 10) {  // "yyyy/mm/dd"
+        w.NormalDate = NormalizeHamlogDate(w.rec.Date);
+        w.rec.Date = w.NormalDate;
+    }
 
-    // The upper-case remarks serve the band memo (a remark holding "=") and
-    // the manager route "M"; without either they cannot change the result.
-    // "=" (3D) and "M" (4D) as a first byte are never part of a double-byte character.
-    const bool needUpper = w.rec.Rmks1.find('=') != std::string::npos ||
-                           w.rec.Rmks2.find('=') != std::string::npos || (!w.rec.QSL.empty() && w.rec.QSL[0] == 'M');
-    if (needUpper || (layout == AdifLayout::H2l && o.check9)) {
+    // The upper-case remarks serve the band memo (a remark holding "=") and,
+    // in the H->L layout, the manager route "M" and the state search; without
+    // these they cannot change the result. "=" (3D) and "M" (4D) as a first
+    // byte are never part of a double-byte character.
+    const bool h2l = layout == AdifLayout::H2l;
+    const bool needUpper = w.rec.Rmks1.find('=') != std::string::npos || w.rec.Rmks2.find('=') != std::string::npos ||
+                           (h2l && ((!w.rec.QSL.empty() && w.rec.QSL[0] == 'M') || o.check9));
+    if (needUpper) {
         PrepareRemarks(w);
     } else {
         if (w.rec.Rmks2.find('$') != std::string::npos) w.DxMarkerSum += InStr(w.rec.Rmks2, "$DX");
         if (w.rec.Rmks1.find('$') != std::string::npos) w.DxMarkerSum += InStr(w.rec.Rmks1, "$DX");
     }
     SplitJccJcg(w.rec.Code, w.out.Jcc, w.out.Jcg);
-    ConvertQslColumn(w);  // the split; QslVia is taken again below from the same remarks
+    if (h2l) ConvertQslColumn(w);  // the eQSL layout has no QSL fields
 
     // Date and time forms: yymmdd and hhmm + zone for CSV and zLog rows; the
     // database keeps "yy/mm/dd" and "hh:mm" + zone (the writer removes "/" and ":").
@@ -508,15 +544,15 @@ void PrepareRecordValues(WorkingValues& w, RecordSource source, AdifLayout layou
         w.DateText = w.rec.Date;
         w.TimeText = w.rec.Time;
     } else {
-        const std::string& d = w.rec.Date;  // checked above: "yy/mm/dd"
+        const std::string_view d = w.rec.Date;  // checked above: "yy/mm/dd"
         w.DateText.assign(d, 0, 2).append(d, 3, 2).append(d, 6, 2);
-        const std::string& t = w.rec.Time;
+        const std::string_view t = w.rec.Time;
         if (IsAsciiText(t))
             w.TimeText.assign(t, 0, 2).append(t, t.size() - 3, 3);
         else
             w.TimeText = Mid(t, 1, 2) + Right(t, 3);
     }
-    w.rec.Freq = Trim(w.rec.Freq);
+    w.rec.Freq = TrimView(w.rec.Freq);
 }
 
 // Map: the comment and IOTA, and for H->L the entity of the call.
@@ -526,14 +562,10 @@ void MapComment(WorkingValues& w, RecordSource source, AdifLayout layout, const 
         SelectRemarks(w, o);
         AssignJoinedRemarks(w.out.Comment, w);  // finished below
         w.out.Iota = ExtractIota(w.rec.Rmks1, w.rec.Rmks2);
-        if (ctx.ref && ctx.calls) {
-            const CallsignCache::Entity& e = ctx.calls->Get(*ctx.ref, w.CallOut);
+        if (ctx.ref) {
+            const CallsignCache::Entity& e = ctx.memo.calls.Get(*ctx.ref, w.CallOut);
             w.DxPrefix = e.dxPrefix;
             w.MasterName = e.masterName;
-        } else if (ctx.ref) {
-            const CallAnalysis a = AnalyseCallsign(*ctx.ref, w.CallOut);
-            w.DxPrefix = Trim(a.dx_key);
-            w.MasterName = LookupDxccMaster(*ctx.ref, a.dx_key).name;
         }
         // FinishCommentText on the joined remarks, in place.
         if (w.out.Comment.find('$') != std::string::npos) w.out.Comment = Trim(Replace(w.out.Comment, "$DX", ""));
@@ -541,35 +573,57 @@ void MapComment(WorkingValues& w, RecordSource source, AdifLayout layout, const 
     } else if (source == RecordSource::HamlogCsv) {
         // The eQSL CSV loop drops a remark with a double-byte character whatever
         // the check boxes say, and marks a portable call with Check7.
-        if (HasDoubleByteChar(w.rec.Rmks1)) w.rec.Rmks1.clear();
-        if (HasDoubleByteChar(w.rec.Rmks2)) w.rec.Rmks2.clear();
+        if (HasDoubleByte(w.rec.Rmks1)) w.rec.Rmks1 = {};
+        if (HasDoubleByte(w.rec.Rmks2)) w.rec.Rmks2 = {};
         std::string c = JoinRemarks(w);
-        if (o.check7 && InStr(w.CallOut, "/") > 0) c = "UR " + w.CallOut + " " + c;
-        w.out.Comment = Trim(Replace(c, "$DX", ""));
+        if (o.check7 && InStr(w.CallOut, "/") > 0) c = std::string("UR ").append(w.CallOut).append(" ") + c;
+        // "$" (24) is never the second byte of a double-byte character.
+        w.out.Comment = c.find('$') == std::string::npos ? Trim(c) : Trim(Replace(c, "$DX", ""));
     } else {
         SelectRemarks(w, o);
         w.out.Comment = FinishCommentText(JoinRemarks(w), w, o.check14);
     }
 }
 
-// Map: the band and mode, and the date with its century.
+// Map: the band, FREQ and mode, and the date with its century. Without a
+// band memo, BAND and FREQ depend on Freq alone, and MODE on Mode alone.
 void MapBandAndMode(WorkingValues& w, RecordSource source, const MapContext& ctx) {
     w.FreqInt = FreqIntOf(w.rec.Freq);
     if (!w.rec.Freq.empty() && w.rec.Freq.back() == '.')
-        w.rec.Freq = (source == RecordSource::Zlog) ? Trim(w.FreqInt) : w.FreqInt;
-    DeriveAdifBand(w, ctx.tables);
-    w.out.Mode = (source == RecordSource::Zlog) ? MapZlogMode(w.rec.Mode) : MapCsvModeToAdif(w.rec.Mode, ctx.tables);
+        w.rec.Freq = (source == RecordSource::Zlog) ? TrimView(w.FreqInt) : std::string_view(w.FreqInt);
+    if (!DeriveMemoBand(w, ctx.tables)) {  // a memo band is written without FREQ
+        const MappingMemo::FreqValues& f = ctx.memo.freqs.Get(w.rec.Freq, [](std::string_view freq) {
+            MappingMemo::FreqValues v;
+            v.band = BandOfFrequency(freq);
+            v.freq = FreqInMhz(freq);
+            v.bandOnly = FreqOutsideBand(v.freq, v.band);
+            if (v.bandOnly) v.freq.clear();
+            return v;
+        });
+        w.out.Band = f.band;
+        w.out.Freq = f.freq;
+        w.FreqBandOnly = f.bandOnly;
+    }
+    const MappingMemo::ModeValues& m = ctx.memo.modes.Get(w.rec.Mode, [&](std::string_view mode) {
+        MappingMemo::ModeValues v;
+        v.mode = (source == RecordSource::Zlog) ? MapZlogMode(mode) : MapCsvModeToAdif(mode, ctx.tables);
+        v.known = IsAdifMode(v.mode);
+        return v;
+    });
+    w.out.Mode = m.mode;
+    w.ModeKnown = m.known;
 
     w.DateText.insert(0, CenturyPrefix(std::string_view(w.DateText).substr(0, 2)));  // digits: Left is a cut
 }
 
-// Map: the fields only one layout writes (H->L: DXCC, name, state, QTH,
-// RST received, grid; eQSL: no QSL or IOTA fields).
+// Map: the fields only the H->L layout writes (DXCC, name, state, QTH, RST
+// received, grid); the eQSL layout has no QSL or IOTA fields, which stay empty.
 void MapLayoutFields(WorkingValues& w, RecordSource source, AdifLayout layout, const MapContext& ctx) {
     const MappingOptions& o = ctx.options;
     if (layout == AdifLayout::H2l) {
-        if (source != RecordSource::Zlog && !Trim(w.rec.Code).empty() && ctx.ref)
-            w.out.DxccCode = LookupHamlogCodeDxcc(w.rec.Code, *ctx.ref);
+        if (source != RecordSource::Zlog && !TrimView(w.rec.Code).empty() && ctx.ref)
+            w.out.DxccCode = ctx.memo.dxccByCode.Get(
+                w.rec.Code, [&](std::string_view code) { return LookupHamlogCodeDxcc(code, *ctx.ref); });
         w.out.OpName = SelectOpName(w.rec.Name, o.check8);
         w.out.State = ExtractUsState(w, o);
         if (o.check16) {
@@ -582,11 +636,6 @@ void MapLayoutFields(WorkingValues& w, RecordSource source, AdifLayout layout, c
         }
         w.out.MyRst = w.rec.MyRST;
         w.out.Grid = w.rec.GL;
-    } else {
-        w.out.QslVia.clear();
-        w.out.QslSent = "N";
-        w.out.QslRcvd = "N";
-        w.out.Iota.clear();
     }
 }
 
@@ -607,8 +656,6 @@ MapOutcome MapWorkingValues(WorkingValues& w, RecordSource source, AdifLayout la
     w.out.QsoDate = w.DateText;
     w.out.TimeOn = w.TimeText;
     w.out.HisRst = w.rec.HisRST;
-    w.out.Freq = FreqInMhz(w.rec.Freq);
-    DropFreqOutsideBand(w);
     if (!PrepareAdifDateTime(w.out, ctx.timeMode)) return MapOutcome::BadDateTime;
     return MapOutcome::Write;
 }

@@ -53,15 +53,20 @@ const std::vector<std::string>& UsStateList();
 
 // The working values of one record.
 struct WorkingValues {
-    HamlogRecord rec;  // the 14 values (remarks may be emptied by SelectRemarks)
-    std::string CallOut;
-    std::string Rmks1Upper, Rmks2Upper, RemarksUpper, StateText1, StateText2;
+    HamlogValues rec;  // the 14 values as read (remarks may be emptied by SelectRemarks)
+    std::string_view CallOut;
+    std::string Rmks1Upper, Rmks2Upper, RemarksUpper;
+    std::string_view StateText1, StateText2;  // the remarks as read, for the state search
     std::int32_t DxMarkerSum = 0;
     std::string FreqInt;
-    std::string DxPrefix, MasterName;
+    // The entity of the call: views of the callsign memo's entry, valid
+    // while the record is mapped.
+    std::string_view DxPrefix, MasterName;
     std::string Route, SentMark, RcvdMark;
+    std::string NormalDate;          // a "yyyy/mm/dd" Date made "yy/mm/dd" (rec.Date then views it)
     std::string DateText, TimeText;  // the date and time forms on their way to the writer
     bool FreqBandOnly = false;  // Freq named only its band and lay outside its edges: no FREQ written
+    bool ModeKnown = false;     // out.Mode is an ADIF mode (IsAdifMode)
     AdifOutRecord out;
 
     // Empties every value except the record read (rec, CallOut).
@@ -82,14 +87,14 @@ std::string FreqIntOf(std::string_view freq);
 void DeriveAdifBand(WorkingValues& w, const MappingTables& t);
 // The band of a frequency by the frequency rule alone (Freq as logged, MHz,
 // or GHz with a "G" suffix); empty when none.
-std::string BandOfFrequency(std::string_view freq);
+std::string_view BandOfFrequency(std::string_view freq);
 // FREQ in MHz: a "G" (GHz) value is written in MHz ("10G" -> "10000").
 std::string FreqInMhz(std::string_view freq);
 // A FREQ outside the ADIF edges of the record's BAND ("10" on 30M, "1200" on
 // 23CM: texts that name a band, not a frequency) is left out, because strict
 // readers reject the record and the LoTW converter drops such a frequency;
-// BAND stays. Sets FreqBandOnly. A FREQ without a known ADIF band is kept.
-void DropFreqOutsideBand(WorkingValues& w);
+// BAND stays. True for such a FREQ; a FREQ without a known ADIF band is kept.
+bool FreqOutsideBand(std::string_view freqMhz, std::string_view band);
 std::string MapCsvModeToAdif(std::string_view mode, const MappingTables& t);
 // The zLog loop's mode rule.
 std::string MapZlogMode(std::string_view mode);
@@ -122,11 +127,61 @@ public:
     CallsignCache& operator=(const CallsignCache&) = delete;
     // The entity of `call`, analysed on the first meeting. The reference is
     // valid until the next call.
-    const Entity& Get(const RefTables& ref, const std::string& call);
+    const Entity& Get(const RefTables& ref, std::string_view call);
 
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
+};
+
+// The last values a pure function of one short text gave, in a few slots
+// chosen by the text's hash: a log repeats its frequencies and modes, and
+// the slots stay in the cache. A text met again after its slot went to
+// another one is simply worked out again.
+template <class Value, std::size_t Slots = 64>
+class TextMemo {
+public:
+    // The value of `key`, made by `make(key)` when the slot does not hold it.
+    template <class Make>
+    const Value& Get(std::string_view key, Make&& make) {
+        std::uint32_t h = 2166136261u;  // FNV-1a
+        for (const unsigned char c : key) h = (h ^ c) * 16777619u;
+        Slot& s = slots_[(h ^ (h >> 16)) % Slots];
+        if (!s.used || s.key != key) {
+            s.value = make(key);
+            s.key.assign(key);
+            s.used = true;
+        }
+        return s.value;
+    }
+
+private:
+    struct Slot {
+        std::string key;
+        Value value{};
+        bool used = false;
+    };
+    std::array<Slot, Slots> slots_;
+};
+
+// What the mapping of a run remembers from record to record. One memo serves
+// one run: the mode rule and the tables it remembers are those of the run.
+struct MappingMemo {
+    CallsignCache calls;
+    // Freq (as the band rule reads it) -> BAND, FREQ and FreqBandOnly by the frequency rule.
+    struct FreqValues {
+        std::string band, freq;
+        bool bandOnly = false;
+    };
+    TextMemo<FreqValues> freqs;
+    // Mode -> MODE and whether it is an ADIF mode.
+    struct ModeValues {
+        std::string mode;
+        bool known = false;
+    };
+    TextMemo<ModeValues> modes;
+    // Code -> DXCC (LookupHamlogCodeDxcc).
+    TextMemo<std::string> dxccByCode;
 };
 
 struct MapContext {
@@ -134,12 +189,13 @@ struct MapContext {
     const MappingTables& tables;
     const RefTables* ref;   // needed by the H->L layout (callsign, DXCC); may be null for eQSL
     std::string_view timeMode;  // "ALL_U" moves JST records to UTC
-    CallsignCache* calls = nullptr;  // optional memo of the callsign analysis
+    MappingMemo& memo;
 };
 
-// Maps the record read (`w.rec` and `w.CallOut`) into `w.out`, ready for
-// the writer of `layout`: the date and time are prepared, so a BadDateTime
-// outcome means the record must not be written. Every other working value is
+// Maps the record read (`w.rec` and `w.CallOut`, views that must stay valid
+// until the record is written) into `w.out`, ready for the writer of
+// `layout`: the date and time are prepared, so a BadDateTime outcome means
+// the record must not be written. Every other working value is
 // emptied first. `w.rec` is left as it was for a BadDateTime outcome.
 MapOutcome MapWorkingValues(WorkingValues& w, RecordSource source, AdifLayout layout, const MapContext& ctx);
 

@@ -290,6 +290,13 @@ std::string ChangeCase(std::string_view s) {
 std::string UCase(std::string_view s) { return ChangeCase<true>(s); }
 std::string LCase(std::string_view s) { return ChangeCase<false>(s); }
 
+std::string_view UCaseTrimView(std::string_view s, std::string& scratch) {
+    const std::string_view t = TrimView(s);
+    for (const char c : t)
+        if ((c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80) return scratch = UCase(t);
+    return t;
+}
+
 std::int32_t FirstDoubleByteChar(std::string_view s) {
     std::int32_t c = 1;
     for (std::size_t i = 0; i < s.size(); ++c) {

@@ -88,6 +88,9 @@ std::string RTrim(std::string_view s);
 // Cyrillic small letters. Double-byte characters are never split.
 std::string UCase(std::string_view s);
 std::string LCase(std::string_view s);
+// What UCase(Trim(s)) gives: a view of `s` when those are its own bytes (an
+// ASCII text without small letters), otherwise of `scratch`, which holds it.
+std::string_view UCaseTrimView(std::string_view s, std::string& scratch);
 
 // 1-based character position of the first double-byte character, 0 if none.
 std::int32_t FirstDoubleByteChar(std::string_view s);

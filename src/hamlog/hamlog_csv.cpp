@@ -29,37 +29,47 @@ void HamlogRecord::Clear() {
 
 namespace {
 
-// Parses one row, handing each value to the string `target(k)` returns
-// (assigned in place, so a reused string keeps its capacity; nullptr drops
-// the value). Returns the number of values.
-template <class Target>
-std::size_t ParseRow(std::string_view row, Target&& target) {
+// Parses one row. A value that is one run of the row's bytes is handed to
+// `take(k, view)`; any other is built in the string `build(k)` gives
+// (assigned in place, so a reused string keeps its capacity) and then handed
+// over as a view of it. Returns the number of values.
+template <class Take, class Build>
+std::size_t ParseRow(std::string_view row, Take&& take, Build&& build) {
     const std::size_t n = row.size();
     std::size_t i = 0, k = 0;
     for (;;) {
-        std::string* v = target(k);
-        if (v) v->clear();
         if (i < n && row[i] == '"') {
             ++i;
-            for (;;) {
-                const std::size_t q = row.find('"', i);
-                if (q == std::string_view::npos) {  // unclosed: the rest of the row
-                    if (v) v->append(row.substr(i));
-                    i = n;
-                    break;
+            std::size_t q = row.find('"', i);
+            if (q == std::string_view::npos || q + 1 == n || row[q + 1] == ',') {
+                // No double quote inside (an unclosed value is the rest of the row).
+                const std::size_t stop = q == std::string_view::npos ? n : q;
+                take(k, row.substr(i, stop - i));
+                i = q == std::string_view::npos ? n : q + 1;
+            } else {
+                std::string& v = build(k);
+                v.clear();
+                for (;;) {
+                    if (q == std::string_view::npos) {  // unclosed: the rest of the row
+                        v.append(row.substr(i));
+                        i = n;
+                        break;
+                    }
+                    v.append(row.substr(i, q - i));
+                    if (q + 1 == n || row[q + 1] == ',') {  // closing quote
+                        i = q + 1;
+                        break;
+                    }
+                    v.push_back('"');
+                    i = (row[q + 1] == '"') ? q + 2 : q + 1;  // "" stands for one
+                    q = row.find('"', i);
                 }
-                if (v) v->append(row.substr(i, q - i));
-                if (q + 1 == n || row[q + 1] == ',') {  // closing quote
-                    i = q + 1;
-                    break;
-                }
-                if (v) v->push_back('"');
-                i = (row[q + 1] == '"') ? q + 2 : q + 1;  // "" stands for one
+                take(k, std::string_view(v));
             }
         } else {
             const std::size_t c = row.find(',', i);
             const std::size_t stop = (c == std::string_view::npos) ? n : c;
-            if (v) v->assign(row.substr(i, stop - i));
+            take(k, row.substr(i, stop - i));
             i = stop;
         }
         ++k;
@@ -69,14 +79,34 @@ std::size_t ParseRow(std::string_view row, Target&& target) {
     return k;
 }
 
+// A "yyyy/mm/dd" date as "yy/mm/dd"; any other text as it is.
+std::string_view NormalizedDate(std::string_view date) {
+    if (date.size() == 10 && date[4] == '/' && date[7] == '/' && IsDigit(date[0]) && IsDigit(date[1]) &&
+        IsDigit(date[2]) && IsDigit(date[3]))
+        return date.substr(2);
+    return date;
+}
+
+constexpr std::string_view HamlogValues::*kViews[kHamlogValueCount] = {
+    &HamlogValues::Call,  &HamlogValues::Date, &HamlogValues::Time,  &HamlogValues::HisRST,
+    &HamlogValues::MyRST, &HamlogValues::Freq, &HamlogValues::Mode,  &HamlogValues::Code,
+    &HamlogValues::GL,    &HamlogValues::QSL,  &HamlogValues::Name,  &HamlogValues::QTH,
+    &HamlogValues::Rmks1, &HamlogValues::Rmks2};
+
 }  // namespace
 
 void SplitCsvRow(std::string_view row, std::vector<std::string>& values) {
     values.clear();
-    ParseRow(row, [&](std::size_t k) {
-        values.resize(k + 1);
-        return &values[k];
-    });
+    ParseRow(
+        row,
+        [&](std::size_t k, std::string_view v) {
+            values.resize(k + 1);
+            if (v.data() != values[k].data()) values[k].assign(v);
+        },
+        [&](std::size_t k) -> std::string& {
+            values.resize(k + 1);
+            return values[k];
+        });
 }
 
 std::vector<std::string> SplitCsvRow(std::string_view row) {
@@ -85,20 +115,34 @@ std::vector<std::string> SplitCsvRow(std::string_view row) {
     return v;
 }
 
-std::string NormalizeHamlogDate(std::string_view date) {
-    if (date.size() == 10 && date[4] == '/' && date[7] == '/' && IsDigit(date[0]) && IsDigit(date[1]) &&
-        IsDigit(date[2]) && IsDigit(date[3]))
-        return std::string(date.substr(2));
-    return std::string(date);
+HamlogValues::HamlogValues(const HamlogRecord& r) {
+    for (std::size_t k = 0; k < kHamlogValueCount; ++k) this->*kViews[k] = r.Value(k);
 }
 
+std::string NormalizeHamlogDate(std::string_view date) { return std::string(NormalizedDate(date)); }
+
 std::size_t ReadHamlogCsvRow(std::string_view row, HamlogRecord& rec) {
-    const std::size_t n = ParseRow(row, [&](std::size_t k) -> std::string* {
-        return k < kHamlogValueCount ? &rec.Value(k) : nullptr;
-    });
+    std::string scratch;  // the values from column 15 on are not kept
+    const std::size_t n = ParseRow(
+        row,
+        [&](std::size_t k, std::string_view v) {
+            if (k < kHamlogValueCount && v.data() != rec.Value(k).data()) rec.Value(k).assign(v);
+        },
+        [&](std::size_t k) -> std::string& { return k < kHamlogValueCount ? rec.Value(k) : scratch; });
     if (n < kHamlogValueCount) return n;
     rec.dx_flag.clear();
     if (rec.Date.size() == 10) rec.Date = NormalizeHamlogDate(rec.Date);
+    return n;
+}
+
+std::size_t ReadHamlogCsvRow(std::string_view row, HamlogValues& values, HamlogRecord& spill) {
+    const std::size_t n = ParseRow(
+        row,
+        [&](std::size_t k, std::string_view v) {
+            if (k < kHamlogValueCount) values.*kViews[k] = v;
+        },
+        [&](std::size_t k) -> std::string& { return k < kHamlogValueCount ? spill.Value(k) : spill.dx_flag; });
+    if (n >= kHamlogValueCount) values.Date = NormalizedDate(values.Date);
     return n;
 }
 

@@ -48,6 +48,14 @@ struct HamlogRecord {
     void Clear();
 };
 
+// The fourteen values of one QSO as views, in column order: of a row read,
+// or of the strings of a HamlogRecord.
+struct HamlogValues {
+    std::string_view Call, Date, Time, HisRST, MyRST, Freq, Mode, Code, GL, QSL, Name, QTH, Rmks1, Rmks2;
+    HamlogValues() = default;
+    explicit HamlogValues(const HamlogRecord& r);
+};
+
 // Splits one row (without its line end) into values by the quote-aware rule:
 // values end at a comma outside quotes; a value starting with a double quote
 // runs to a double quote followed by a comma or the end of the row; inside it
@@ -63,6 +71,11 @@ std::vector<std::string> SplitCsvRow(std::string_view row);
 // values are left over). Values are assigned in place, so a record reused
 // row after row keeps the capacity of its strings.
 std::size_t ReadHamlogCsvRow(std::string_view row, HamlogRecord& rec);
+
+// ReadHamlogCsvRow without copies: a value is a view of `row` where it is one
+// run of its bytes, and of a string of `spill` where doubled quotes made it
+// otherwise. The views are valid while `row` and `spill` are.
+std::size_t ReadHamlogCsvRow(std::string_view row, HamlogValues& values, HamlogRecord& spill);
 
 // Makes a "yyyy/mm/dd" date "yy/mm/dd"; any other text is returned unchanged.
 std::string NormalizeHamlogDate(std::string_view date);

@@ -22,13 +22,10 @@ std::uint32_t U32LE(const unsigned char* p) {
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-void Put2(std::string& s, unsigned v) {
-    if (v > 99) {
-        s.append("**");
-        return;
-    }
-    s.push_back(static_cast<char>('0' + v / 10));
-    s.push_back(static_cast<char>('0' + v % 10));
+// Two digits at `out`, "**" for a value over 99.
+void Put2(char* out, unsigned v) {
+    out[0] = v > 99 ? '*' : static_cast<char>('0' + v / 10);
+    out[1] = v > 99 ? '*' : static_cast<char>('0' + v % 10);
 }
 
 }  // namespace
@@ -92,35 +89,46 @@ HamlogDb::~HamlogDb() = default;
 
 namespace {
 
-// The text of a field up to its first NUL byte, trimmed as Trim does.
-std::string_view FieldView(const char* p, std::size_t n) {
-    const void* nul = std::memchr(p, 0, n);
-    if (nul) n = static_cast<std::size_t>(static_cast<const char*>(nul) - p);
-    std::size_t b = 0;
-    while (b < n && p[b] == ' ') ++b;
+// The n bytes at p without their trailing spaces.
+std::size_t WithoutTrailingSpaces(const char* p, std::size_t n) {
     // Fields are padded with spaces: drop them eight at a time first.
     constexpr std::uint64_t kSpaces = 0x2020202020202020ull;
-    while (n - b >= 8) {
+    while (n >= 8) {
         std::uint64_t w;
         std::memcpy(&w, p + n - 8, 8);
         if (w != kSpaces) break;
         n -= 8;
     }
-    while (n > b && p[n - 1] == ' ') --n;
+    while (n > 0 && p[n - 1] == ' ') --n;
+    return n;
+}
+
+// The text of a field up to its first NUL byte, trimmed as Trim does. The
+// padding holds no NUL, so only the bytes before it are searched for one.
+std::string_view FieldView(const char* p, std::size_t n) {
+    n = WithoutTrailingSpaces(p, n);
+    if (const void* nul = std::memchr(p, 0, n))
+        n = WithoutTrailingSpaces(p, static_cast<std::size_t>(static_cast<const char*>(nul) - p));
+    std::size_t b = 0;
+    while (b < n && p[b] == ' ') ++b;
     return std::string_view(p + b, n - b);
 }
 
 }  // namespace
 
-void HamlogDb::AssignText(const Field& f, std::string& out) const {
-    if (!f.present) {
-        out.clear();
-        return;
-    }
-    out.assign(FieldView(buf_.data() + f.offset, f.length));
+std::string_view HamlogDb::Text(const Field& f) const {
+    return f.present ? FieldView(buf_.data() + f.offset, f.length) : std::string_view();
 }
 
-void HamlogDb::Decode(HamlogRecord& r) const {
+namespace {
+
+void Set(std::string& to, std::string_view v) { to.assign(v); }
+void Set(std::string_view& to, std::string_view v) { to = v; }
+
+}  // namespace
+
+template <class Values>
+void HamlogDb::Decode(Values& r) const {
     const auto* b = reinterpret_cast<const unsigned char*>(buf_.data());
     // The callsign area: CALLS + IGN. A left-aligned call runs on into IGN;
     // a portable suffix stands right-aligned in IGN, with or without its "/".
@@ -128,51 +136,57 @@ void HamlogDb::Decode(HamlogRecord& r) const {
     if (runsOn) {
         Field whole{calls_.offset, calls_.length + ign_.length, true};
         if (ign_.offset != calls_.offset + calls_.length) whole = calls_;
-        AssignText(whole, r.Call);
+        Set(r.Call, Text(whole));
     } else {
-        AssignText(calls_, r.Call);
-        const std::string_view suffix =
-            ign_.present ? FieldView(buf_.data() + ign_.offset, ign_.length) : std::string_view();
-        if (!suffix.empty()) {
-            if (suffix[0] != '/') r.Call.push_back('/');
-            r.Call.append(suffix);
+        const std::string_view suffix = Text(ign_);
+        if (suffix.empty()) {
+            Set(r.Call, Text(calls_));
+        } else {
+            callText_.assign(Text(calls_));
+            if (suffix[0] != '/') callText_.push_back('/');
+            callText_.append(suffix);
+            Set(r.Call, callText_);
         }
     }
     const unsigned char* d = b + date_.offset;  // century, year, month, day
-    r.Date.clear();
-    Put2(r.Date, d[1]);
-    r.Date.push_back('/');
-    Put2(r.Date, d[2]);
-    r.Date.push_back('/');
-    Put2(r.Date, d[3]);
+    char date[8] = {0, 0, '/', 0, 0, '/', 0, 0};
+    Put2(date, d[1]);
+    Put2(date + 3, d[2]);
+    Put2(date + 6, d[3]);
+    dateText_.assign(date, sizeof date);
+    Set(r.Date, dateText_);
     const unsigned char* t = b + time_.offset;  // hour (upper bits are flags), minute | 0x80 for UTC
-    r.Time.clear();
-    Put2(r.Time, t[0] & 0x3F);
-    r.Time.push_back(':');
-    Put2(r.Time, t[1] & 0x7F);
-    r.Time.push_back((t[1] & 0x80) ? 'U' : 'J');
-    AssignText(his_, r.HisRST);
-    AssignText(my_, r.MyRST);
-    AssignText(freq_, r.Freq);
-    AssignText(mode_, r.Mode);
-    AssignText(code_, r.Code);
-    AssignText(gl_, r.GL);
+    char time[6] = {0, 0, ':', 0, 0, (t[1] & 0x80) ? 'U' : 'J'};
+    Put2(time, t[0] & 0x3F);
+    Put2(time + 3, t[1] & 0x7F);
+    timeText_.assign(time, sizeof time);
+    Set(r.Time, timeText_);
+    Set(r.HisRST, Text(his_));
+    Set(r.MyRST, Text(my_));
+    Set(r.Freq, Text(freq_));
+    Set(r.Mode, Text(mode_));
+    Set(r.Code, Text(code_));
+    Set(r.GL, Text(gl_));
     {  // the three QSL characters keep their positions
         const char* p = buf_.data() + qsl_.offset;
         std::size_t n = qsl_.length;
         const void* nul = std::memchr(p, 0, n);
         if (nul) n = static_cast<std::size_t>(static_cast<const char*>(nul) - p);
         while (n > 0 && p[n - 1] == ' ') --n;  // RTrim
-        r.QSL.assign(p, n);
+        Set(r.QSL, std::string_view(p, n));
     }
-    AssignText(name_, r.Name);
-    AssignText(qth_, r.QTH);
-    AssignText(rmk1_, r.Rmks1);
-    AssignText(rmk2_, r.Rmks2);
-    r.dx_flag = (flag_.present && flag_.length >= 2) ? std::to_string(U16LE(b + flag_.offset)) : std::string();
+    Set(r.Name, Text(name_));
+    Set(r.QTH, Text(qth_));
+    Set(r.Rmks1, Text(rmk1_));
+    Set(r.Rmks2, Text(rmk2_));
 }
 
-bool HamlogDb::Read(std::int64_t n, HamlogRecord& rec) {
+std::string HamlogDb::FlagText() const {
+    if (!flag_.present || flag_.length < 2) return {};
+    return std::to_string(U16LE(reinterpret_cast<const unsigned char*>(buf_.data()) + flag_.offset));
+}
+
+bool HamlogDb::Load(std::int64_t n) {
     if (n < 1 || n > count_) throw RecordError(msg::CannotReadFile(), file_, n);
     // Records read in order follow each other: seek only when jumping, so the
     // stream's buffer serves many records per read from the disk.
@@ -188,16 +202,33 @@ bool HamlogDb::Read(std::int64_t n, HamlogRecord& rec) {
     }
     buf_.swap(next_);
     pos_ = offset + static_cast<std::streamoff>(recordLen_);
+    currentDecoded_ = false;  // FieldText decodes the same bytes again when asked
     const auto flag = static_cast<unsigned char>(buf_[0]);
     if (flag == kDeleted) {
         current_.Clear();
         currentDecoded_ = true;
-        rec.Clear();
         return false;
     }
     (void)kLive;  // any other flag byte is read as a live record
+    return true;
+}
+
+bool HamlogDb::Read(std::int64_t n, HamlogRecord& rec) {
+    if (!Load(n)) {
+        rec.Clear();
+        return false;
+    }
     Decode(rec);
-    currentDecoded_ = false;  // FieldText decodes the same bytes again when asked
+    rec.dx_flag = FlagText();
+    return true;
+}
+
+bool HamlogDb::Read(std::int64_t n, HamlogValues& values) {
+    if (!Load(n)) {
+        values = HamlogValues();
+        return false;
+    }
+    Decode(values);
     return true;
 }
 
@@ -206,6 +237,7 @@ const std::string& HamlogDb::FieldText(int n) const {
     if (n < 1 || n > static_cast<int>(kHamlogValueCount)) return empty;
     if (!currentDecoded_) {
         Decode(current_);
+        current_.dx_flag = FlagText();
         currentDecoded_ = true;
     }
     return current_.Value(static_cast<std::size_t>(n - 1));
@@ -243,6 +275,12 @@ void HamlogClose(HamlogContext& ctx) { ctx.db.reset(); }
 bool ReadHamlogDbRecord(HamlogContext& ctx, std::int64_t n, HamlogRecord& rec) {
     if (!ctx.db) return false;
     ctx.live = ctx.db->Read(n, rec);
+    return ctx.live;
+}
+
+bool ReadHamlogDbRecord(HamlogContext& ctx, std::int64_t n, HamlogValues& values) {
+    if (!ctx.db) return false;
+    ctx.live = ctx.db->Read(n, values);
     return ctx.live;
 }
 

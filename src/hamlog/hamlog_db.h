@@ -34,6 +34,10 @@ public:
     // Reads record n (1-based). False when the record is marked deleted (rec
     // is then cleared). Throws tw::Error when the file cannot be read there.
     bool Read(std::int64_t n, HamlogRecord& rec);
+    // The same as views of the record's bytes (and of this object's strings
+    // for the call, date and time it composes), valid until the next Read or
+    // FieldText. A deleted record gives empty views.
+    bool Read(std::int64_t n, HamlogValues& values);
 
     // Field text n (1 to 14) of the record last read, in the text forms
     // HAMLOG's library gives: date "yy/mm/dd", time "hh:mm" + "J"/"U", QSL its
@@ -47,9 +51,15 @@ private:
         std::size_t offset = 0, length = 0;
         bool present = false;
     };
-    // The field's text, trimmed, assigned in place (a reused string keeps its capacity).
-    void AssignText(const Field& f, std::string& out) const;
-    void Decode(HamlogRecord& r) const;
+    // The field's text, trimmed.
+    std::string_view Text(const Field& f) const;
+    // FLAG of buf_ as a decimal text; empty without the field.
+    std::string FlagText() const;
+    // Reads record n into buf_; false when it is a deleted record.
+    bool Load(std::int64_t n);
+    // The values of buf_ into `r` (HamlogRecord or HamlogValues).
+    template <class Values>
+    void Decode(Values& r) const;
 
     std::filesystem::path file_;
     std::ifstream in_;
@@ -62,6 +72,7 @@ private:
     // The field texts of the record last read, decoded when first asked for.
     mutable HamlogRecord current_;
     mutable bool currentDecoded_ = false;
+    mutable std::string callText_, dateText_, timeText_;  // the composed values of the record last decoded
 };
 
 // The call sequence of HAMLOG's library, on these contexts.
@@ -89,5 +100,7 @@ void HamlogClose(HamlogContext& ctx);
 // Reads record n into the 14 values (values are taken as the library gives
 // them; double quotes are not doubled). False for a deleted record.
 bool ReadHamlogDbRecord(HamlogContext& ctx, std::int64_t n, HamlogRecord& rec);
+// The same as views (HamlogDb::Read).
+bool ReadHamlogDbRecord(HamlogContext& ctx, std::int64_t n, HamlogValues& values);
 
 }  // namespace tw

@@ -72,7 +72,7 @@ std::string BaseCallsign(std::string_view call) {
 CallAnalysis AnalyseCallsign(const RefTables& ref, std::string_view call) {
     const PrefixTables& t = ref.prefixes;
     CallAnalysis r;
-    const std::string trimmed = Trim(call);
+    const std::string_view trimmed = TrimView(call);
     const std::int64_t n = AnsiLenB(trimmed);
 
     const std::size_t exact = t.exactIndex.Find(t.exactCalls, trimmed);

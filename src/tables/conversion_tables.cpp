@@ -104,19 +104,19 @@ ModeLookup::ModeLookup(const ConversionTables& t, Direction d) {
     const std::size_t from = d == Direction::AdifToCsv ? 1 : 2;
     const std::size_t to = d == Direction::AdifToCsv ? 2 : 1;
     for (std::size_t r = 0; r < t.mode.size() && r < kModeLookupRows; ++r)
-        rows_.push_back({UCase(t.mode[r][from]), t.mode[r][to]});
+        rows_.push_back({UCase(t.mode[r][from]), t.mode[r][to], UCase(Trim(t.mode[r][to]))});
 }
 
 std::string ModeLookup::Map(std::string_view mode) const {
-    std::string current(mode);
-    if (rows_.empty()) return current;
-    std::string key = UCase(Trim(current));
+    std::string scratch;
+    std::string_view key = UCaseTrimView(mode, scratch);
+    const Row* last = nullptr;  // the row that replaced the mode last
     for (const Row& row : rows_) {
         if (row.keyUpper != key) continue;
-        current = row.result;
-        key = UCase(Trim(current));
+        last = &row;
+        key = row.resultKey;
     }
-    return current;
+    return last ? last->result : std::string(mode);
 }
 
 std::string ModeLookup::MapForCsv(std::string_view mode) const {

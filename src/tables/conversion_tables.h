@@ -70,6 +70,7 @@ public:
 private:
     struct Row {
         std::string keyUpper, result;
+        std::string resultKey;  // UCase(Trim(result)): the key the walk goes on with
     };
     std::vector<Row> rows_;
 };

@@ -24,6 +24,7 @@ std::uint32_t ZloBytes::U32LE(std::size_t off) const {
 }
 
 std::string ZloBytes::FixedBytes(std::size_t off, std::size_t n) const {
+    if (off <= b_.size() && n <= b_.size() - off) return std::string(b_.substr(off, n));
     std::string s(n, '\0');
     for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>(U8(off + i));
     return s;
@@ -33,6 +34,12 @@ std::string ZloBytes::ShortString(std::size_t off, std::size_t cap) const {
     std::size_t len = U8(off);
     if (len > cap) len = cap;
     return FixedBytes(off + 1, len);
+}
+
+std::string_view ZloBytes::ShortStringView(std::size_t off, std::size_t cap, std::string& scratch) const {
+    const std::size_t len = std::min<std::size_t>(U8(off), cap);
+    if (off < b_.size() && len <= b_.size() - off - 1) return b_.substr(off + 1, len);
+    return scratch = ShortString(off, cap);
 }
 
 namespace {
@@ -238,22 +245,33 @@ ZloRecordValues ReadZloRecord(std::string_view fileBytes, const ZloHeaderInfo& h
 
 ZloRecordValues DecodeZloRecord(std::string_view recordBytes, const ZloHeaderInfo& h, bool newModeList) {
     ZloRecordValues v;
+    DecodeZloRecord(recordBytes, h, newModeList, v);
+    return v;
+}
+
+void DecodeZloRecord(std::string_view recordBytes, const ZloHeaderInfo& h, bool newModeList, ZloRecordValues& v) {
     const ZloBytes b(recordBytes);
     unsigned char dt[8];
     for (int i = 0; i < 8; ++i) dt[i] = b.U8(i);
     v.time = DecodeZloDateTime(dt);
-    v.call = Trim(b.ShortString(8, 12));
-    v.nrSent = Trim(b.ShortString(21, 30));
-    v.nrRcvd = Trim(b.ShortString(52, 30));
+    std::string scratch;
+    auto text = [&](std::string& to, std::size_t off, std::size_t cap) {
+        to.assign(TrimView(b.ShortStringView(off, cap, scratch)));
+    };
+    text(v.call, 8, 12);
+    text(v.nrSent, 21, 30);
+    text(v.nrRcvd, 52, 30);
     v.rstSent = std::to_string(b.I16LE(84));
     v.rstRcvd = std::to_string(b.I16LE(86));
     v.mode = ZloModeText(b.U8(92), newModeList);
     v.band = ZloBandText(b.U8(93));
-    v.op = Trim(b.ShortString(160, 14));
-    v.memo = Trim(b.ShortString(175, 64));
+    text(v.op, 160, 14);
+    text(v.memo, 175, 64);
     v.tx = b.U8(243);
-    if (h.extended) v.freqKhz = Trim(b.ShortString(256, 10));
-    return v;
+    if (h.extended)
+        text(v.freqKhz, 256, 10);
+    else
+        v.freqKhz.clear();
 }
 
 }  // namespace tw

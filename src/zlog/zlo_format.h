@@ -41,6 +41,9 @@ public:
     // A short string of capacity `cap` at `off`: length byte, then the text;
     // a length byte larger than the field is clamped to the field.
     std::string ShortString(std::size_t off, std::size_t cap) const;
+    // The same text as a view of the bytes, or of `scratch` (which then holds
+    // it) when the field runs past their end.
+    std::string_view ShortStringView(std::size_t off, std::size_t cap, std::string& scratch) const;
     std::size_t size() const { return b_.size(); }
 
 private:
@@ -122,6 +125,8 @@ ZloRecordValues ReadZloRecord(std::string_view fileBytes, const ZloHeaderInfo& h
                               bool newModeList);
 // The values of one record's bytes.
 ZloRecordValues DecodeZloRecord(std::string_view recordBytes, const ZloHeaderInfo& h, bool newModeList);
+// The same into `v`, whose strings keep their buffers from record to record.
+void DecodeZloRecord(std::string_view recordBytes, const ZloHeaderInfo& h, bool newModeList, ZloRecordValues& v);
 
 // Reads a zlo or ZLOX file record by record (memory does not grow with the
 // file). Throws tw::Error when the file cannot be read.

@@ -1,5 +1,7 @@
 #include "zlog/zlog_all.h"
 
+#include <algorithm>
+
 #include "app/ansi.h"
 #include "app/version.h"
 #include "zlog/zlog_calendar.h"
@@ -95,18 +97,43 @@ void FormatZLogAllLine(const ZLogAllQso& q, bool jst, ZLogAllLine& out) {
     l += out.memo;
 }
 
+namespace {
+
+// The fields by `column(from, to)` (the trimmed bytes `from` through `to`)
+// and `cut` (characters 3-10 of the date column).
+template <class Column, class Cut>
+void FillFields(ZLogAllFields& f, std::size_t lineSize, Column&& column, Cut&& cut) {
+    f.date = cut(column(1, 10));
+    f.time = column(12, 16);
+    f.call = column(18, 30);
+    f.rstSent = column(31, 34);
+    f.rstRcvd = column(43, 46);
+    f.band = column(67, 71);
+    f.mode = column(72, 76);
+    f.memo = column(80, std::max<std::size_t>(80, lineSize));
+}
+
+}  // namespace
+
 ZLogAllFields ParseZLogAllLine(std::string_view line) {
     ZLogAllFields f;
-    const std::string date = Column(line, 1, 10);
-    f.date = AnsiMidB(date, 3, 8);
-    f.time = Column(line, 12, 16);
-    f.call = Column(line, 18, 30);
-    f.rstSent = Column(line, 31, 34);
-    f.rstRcvd = Column(line, 43, 46);
-    f.band = Column(line, 67, 71);
-    f.mode = Column(line, 72, 76);
-    f.memo = line.size() >= 80 ? Trim(AnsiMidB(line, 80)) : std::string();
+    ParseZLogAllLine(line, f);
     return f;
+}
+
+void ParseZLogAllLine(std::string_view line, ZLogAllFields& f) {
+    if (IsAsciiText(line)) {  // bytes are characters: every cut is a view of the line
+        FillFields(
+            f, line.size(),
+            [&](std::size_t from, std::size_t to) {
+                return line.size() < from ? std::string_view() : TrimView(line.substr(from - 1, to - from + 1));
+            },
+            [](std::string_view date) { return date.size() < 3 ? std::string_view() : date.substr(2, 8); });
+        return;
+    }
+    FillFields(
+        f, line.size(), [&](std::size_t from, std::size_t to) { return Column(line, from, to); },
+        [](const std::string& date) { return AnsiMidB(date, 3, 8); });
 }
 
 }  // namespace tw

@@ -57,5 +57,7 @@ struct ZLogAllFields {
 inline constexpr std::size_t kZLogAllMinLine = 16;
 
 ZLogAllFields ParseZLogAllLine(std::string_view line);
+// The same into `out`, whose strings keep their buffers from line to line.
+void ParseZLogAllLine(std::string_view line, ZLogAllFields& out);
 
 }  // namespace tw

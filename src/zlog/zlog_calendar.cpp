@@ -83,29 +83,28 @@ ZDateTime AddMinutes(const ZDateTime& t, std::int64_t minutes) {
 
 namespace {
 
-// Appends `v` in `digits` decimal digits; false (nothing appended) when it
-// does not fit, so the caller formats it the long way.
-bool AppendDigits(std::string& out, int v, int digits) {
-    char b[4];
+// Writes `v` in `digits` decimal digits at `out`; false when it does not
+// fit, so the caller formats it the long way.
+bool PutDigits(char* out, int v, int digits) {
     if (v < 0) return false;
-    for (int k = digits - 1; k >= 0; --k, v /= 10) b[k] = static_cast<char>('0' + v % 10);
-    if (v != 0) return false;
-    out.append(b, static_cast<std::size_t>(digits));
-    return true;
+    for (int k = digits - 1; k >= 0; --k, v /= 10) out[k] = static_cast<char>('0' + v % 10);
+    return v == 0;
 }
 
 // "a/b/c" or "a:b" in fixed widths, without printf for the usual values.
 std::string FormatParts(const int (&v)[3], const int (&w)[3], int count, char sep, const char* longForm) {
-    std::string out;
+    char out[16];
+    std::size_t n = 0;
     for (int k = 0; k < count; ++k) {
-        if (k) out.push_back(sep);
-        if (!AppendDigits(out, v[k], w[k])) {
+        if (k) out[n++] = sep;
+        if (!PutDigits(out + n, v[k], w[k])) {
             char b[48];
             std::snprintf(b, sizeof b, longForm, v[0], v[1], v[2]);
             return b;
         }
+        n += static_cast<std::size_t>(w[k]);
     }
-    return out;
+    return std::string(out, n);
 }
 
 }  // namespace

@@ -118,26 +118,30 @@ std::string FreqToKhzText(std::string_view freqMHz) {
 }
 
 std::optional<std::string> KhzTextToMHz(std::string_view khz) {
-    const std::string t = Trim(khz);
+    const std::string_view t = TrimView(khz);
     if (!IsKhzNumber(t)) return std::nullopt;
-    std::string whole = t.substr(0, t.find('.'));
-    while (whole.size() > 1 && whole[0] == '0') whole.erase(0, 1);
+    std::string_view whole = t.substr(0, t.find('.'));
+    while (whole.size() > 1 && whole[0] == '0') whole.remove_prefix(1);
     if (whole.empty()) whole = "0";
-    while (whole.size() < 4) whole.insert(0, "0");
     // Always three decimals, whole kHz: the form the HAMLOG side gives a
     // frequency read from a zLog log ("7.000", "144.100").
-    return whole.substr(0, whole.size() - 3) + "." + whole.substr(whole.size() - 3);
+    std::string mhz(whole.size() < 4 ? 4 - whole.size() : 0, '0');
+    mhz.append(whole);
+    mhz.insert(mhz.size() - 3, 1, '.');
+    return mhz;
 }
 
 std::string FreqFromMemo(std::string_view memo, std::string_view bandText) {
-    if (InStr(memo, "(0)") > 0) return FreqFromBandText(bandText);
-    std::int64_t from = 1;
-    while (true) {
-        const std::int32_t open = InStr(memo, "(", from);
-        if (open == 0) break;
-        const std::int32_t close = InStr(memo, ")", open + 1);
-        if (close == 0) break;
-        if (auto mhz = KhzTextToMHz(Mid(memo, open + 1, close - open - 1))) return *mhz;
+    // "(", "0" and ")" are never the second byte of a double-byte character:
+    // the bytes found are whole characters, and a search by bytes finds what
+    // a search by characters finds.
+    if (memo.find("(0)") != std::string_view::npos) return FreqFromBandText(bandText);
+    for (std::size_t from = 0;;) {
+        const std::size_t open = memo.find('(', from);
+        if (open == std::string_view::npos) break;
+        const std::size_t close = memo.find(')', open + 1);
+        if (close == std::string_view::npos) break;
+        if (auto mhz = KhzTextToMHz(memo.substr(open + 1, close - open - 1))) return *mhz;
         from = close + 1;
     }
     return FreqFromBandText(bandText);

@@ -117,27 +117,27 @@ std::string FormatZlogRow(const ZlogRow& r) {
 
 namespace {
 
-// The shared row steps of both readers.
-ZlogRow BuildRow(const std::string& call, const std::string& date, const std::string& time,
-                 std::string_view zone, const std::string& rstSent, const std::string& rstRcvd,
-                 const std::string& freq, const std::string& mode) {
-    ZlogRow r;
-    const SplitCall sc = SplitZLogCall(call);
-    r.callMain = sc.main;
-    r.callOther = sc.other;
-    r.rmks2 = sc.dx ? "$DX" : "";
-    r.date = date;
-    r.time = time + (zone == "UTC" ? "U" : "J");
-    r.hisRst = rstSent;
-    r.myRst = rstRcvd;
-    r.freq = Trim(freq);
-    r.mode = mode;
-    r.callAsLogged = call;
-    return r;
+// The shared row steps of both readers, into `r` (whose strings keep their
+// buffers from row to row).
+void BuildRow(ZlogRow& r, std::string_view call, std::string_view date, std::string_view time,
+              std::string_view zone, std::string_view rstSent, std::string_view rstRcvd, std::string_view freq,
+              std::string_view mode) {
+    SplitCall sc = SplitZLogCall(call);
+    r.callMain.swap(sc.main);
+    r.callOther.swap(sc.other);
+    r.rmks2.assign(sc.dx ? "$DX" : "");
+    r.date.assign(date);
+    r.time.assign(time).append(zone == "UTC" ? "U" : "J");
+    r.hisRst.assign(rstSent);
+    r.myRst.assign(rstRcvd);
+    r.freq.assign(TrimView(freq));
+    r.mode.assign(mode);
+    r.callAsLogged.assign(call);
 }
 
-std::string MemoOrBandFreq(const std::string& memo, const std::string& band) {
-    if (InStr(memo, "(") > 0) return FreqFromMemo(memo, band);
+std::string MemoOrBandFreq(std::string_view memo, std::string_view band) {
+    // "(" is never the second byte of a double-byte character.
+    if (memo.find('(') != std::string_view::npos) return FreqFromMemo(memo, band);
     return FreqFromBandText(band);
 }
 
@@ -154,8 +154,9 @@ bool ZLogAllRows::Next(ZlogRow& row, std::int64_t& lineNo, ConvReport& report) {
             report.Skip(reader_.lineNumber(), msg::ZLogLineTooShort());
             continue;
         }
-        const ZLogAllFields f = ParseZLogAllLine(line_);
-        row = BuildRow(f.call, f.date, f.time, zone_, f.rstSent, f.rstRcvd, MemoOrBandFreq(f.memo, f.band), f.mode);
+        ParseZLogAllLine(line_, fields_);
+        const ZLogAllFields& f = fields_;
+        BuildRow(row, f.call, f.date, f.time, zone_, f.rstSent, f.rstRcvd, MemoOrBandFreq(f.memo, f.band), f.mode);
         lineNo = reader_.lineNumber();
         return true;
     }
@@ -188,7 +189,8 @@ bool ZloRows::Next(ZlogRow& row, std::int64_t& recordNo, ConvReport& report) {
     const ZloHeaderInfo& h = reader_.header();
     while (next_ <= h.qsoCount) {
         const std::int64_t i = next_++;
-        const ZloRecordValues v = DecodeZloRecord(reader_.Record(i), h, newList_);
+        DecodeZloRecord(reader_.Record(i), h, newList_, values_);
+        const ZloRecordValues& v = values_;
         std::optional<ZDateTime> t = v.time;
         if (t && shift_) t = AddMinutes(*t, shift_);
         // The rows carry two-digit years (1931-2030); anything else, such as
@@ -206,7 +208,7 @@ bool ZloRows::Next(ZlogRow& row, std::int64_t& recordNo, ConvReport& report) {
         } else {
             freq = MemoOrBandFreq(v.memo, v.band);
         }
-        row = BuildRow(v.call, FormatDateSlash2(*t), FormatTimeColon(*t), rowZone_, v.rstSent, v.rstRcvd, freq, v.mode);
+        BuildRow(row, v.call, FormatDateSlash2(*t), FormatTimeColon(*t), rowZone_, v.rstSent, v.rstRcvd, freq, v.mode);
         recordNo = i;
         return true;
     }

@@ -85,6 +85,7 @@ public:
 private:
     LineReader reader_;
     std::string zone_, line_;
+    ZLogAllFields fields_;
     std::int64_t read_ = 0;
 };
 
@@ -107,6 +108,7 @@ private:
     std::int64_t shift_ = 0;
     std::string rowZone_;
     std::int64_t next_ = 1;
+    ZloRecordValues values_;  // the record last decoded
 };
 
 // Reads the ALL file `in` and writes the intermediate file `out` (the rows

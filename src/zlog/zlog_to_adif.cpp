@@ -13,12 +13,12 @@ namespace {
 
 // A row's values as the record loop takes them: a double quote in a value
 // becomes "'" (as the rows' CSV form had it), the call as logged comes last.
-void TakeRow(ZlogRow& r, HamlogRecord& rec, std::string& callOut) {
-    auto take = [](std::string& to, std::string& from) {
+void TakeRow(ZlogRow& r, HamlogValues& rec, std::string_view& callOut) {
+    auto take = [](std::string_view& to, std::string& from) {
         std::replace(from.begin(), from.end(), '"', '\'');
-        to.swap(from);
+        to = from;
     };
-    rec.Clear();
+    rec = HamlogValues();
     take(rec.Call, r.callMain);
     take(rec.Date, r.date);
     take(rec.Time, r.time);
@@ -37,7 +37,7 @@ public:
     ZlogSource(Rows& rows, std::int64_t expected) : rows_(rows), expected_(expected) {}
     RecordSource kind() const override { return RecordSource::Zlog; }
     std::int64_t ExpectedRecords() override { return expected_; }
-    bool Next(HamlogRecord& rec, std::string& callOut, std::int64_t& recordNo, ConvReport& report) override {
+    bool Next(HamlogValues& rec, std::string_view& callOut, std::int64_t& recordNo, ConvReport& report) override {
         if (!rows_.Next(row_, recordNo, report)) return false;
         TakeRow(row_, rec, callOut);
         return true;

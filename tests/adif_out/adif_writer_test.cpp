@@ -39,7 +39,7 @@ TEST(AdifWriter, OptionalPartsOfTheH2lBlock) {
               "<RST_SENT:0> <RST_RCVD:0> <JCC:4>1001  <JCG:5>10001 \r\n"
               "<QSL_SENT:1>N <QSL_RCVD:1>N <GRIDSQUARE:6> PM95  <EOR>\r\n\r\n");
     r.BandFromMemo = true;
-    r.Freq.clear();
+    r.Freq = {};
     r.State = "HI";
     EXPECT_EQ(FormatEqslRecord(r),
               "<CALL:6>JA1ABC <QSO_DATE:8:d>20240503 <TIME_ON:4>1012 <MODE:2>CW <BAND:0> <RST_SENT:0> "

@@ -60,7 +60,7 @@ TEST(FieldMapping, BandMemoUsesOnlyTheFirstRowOfTheFrequency) {
         PrepareRemarks(w);
         w.FreqInt = FreqIntOf(freq);
         DeriveAdifBand(w, t);
-        return w.out.Band + (w.out.BandFromMemo ? "/memo" : "");
+        return std::string(w.out.Band) + (w.out.BandFromMemo ? "/memo" : "");
     };
     EXPECT_EQ(band("14.2", "band=20M", ""), "20M/memo");  // any letter case, placement 1 = Rmks1
     EXPECT_EQ(band("14.2", "", "BAND=20M"), "20M");       // placement 1 does not look in Rmks2
@@ -139,8 +139,9 @@ TEST(FieldMapping, RemarkSelectionAndName) {
     MappingOptions o;
     o.check1 = o.check2 = true;
     WorkingValues w;
-    w.rec.Rmks1 = S(u8"ﾃｽﾄ ok");  // half-width kana is single-byte
-    w.rec.Rmks2 = S(u8"日本語");
+    const std::string kana = S(u8"ﾃｽﾄ ok"), kanji = S(u8"日本語");  // half-width kana is single-byte
+    w.rec.Rmks1 = kana;
+    w.rec.Rmks2 = kanji;
     SelectRemarks(w, o);
     EXPECT_EQ(w.rec.Rmks1, S(u8"ﾃｽﾄ ok"));
     EXPECT_EQ(w.rec.Rmks2, "");
@@ -206,7 +207,8 @@ TEST(FieldMapping, RecordsThatAreNoValidMomentAreNotMapped) {
     const RefTables ref = twtest::FixtureRefTables();
     const MappingTables t = PrepareMappingTables(twtest::FixtureConversionTables());
     const MappingOptions o;
-    const MapContext ctx{o, t, &ref, "ALL_U"};
+    MappingMemo memo;
+    const MapContext ctx{o, t, &ref, "ALL_U", memo};
     HamlogRecord r;
     r.Call = "JA1ABC";
     for (const auto& [date, time] : std::vector<std::pair<std::string, std::string>>{
@@ -215,7 +217,7 @@ TEST(FieldMapping, RecordsThatAreNoValidMomentAreNotMapped) {
         r.Date = date;
         r.Time = time;
         WorkingValues w;
-        w.rec = r;
+        w.rec = HamlogValues(r);
         w.CallOut = r.Call;
         EXPECT_EQ(MapWorkingValues(w, RecordSource::HamlogCsv, AdifLayout::H2l, ctx), MapOutcome::BadDateTime)
             << date << " " << time;

@@ -56,6 +56,23 @@ TEST(HamlogCsvRow, ReadsFourteenValuesAndFourDigitYears) {
     EXPECT_EQ(ReadHamlogCsvRow("\"a,b\",\"c\"", r13), 2u);
 }
 
+TEST(HamlogCsvRow, ViewsReadWhatTheRecordReads) {
+    // Doubled quotes in a kept value and past column 14, an unclosed last
+    // value, a four-digit year: the views give the record's values.
+    for (const std::string row :
+         {"\"JA1ABC\",\"2024/05/03\",\"10:12J\",\"5\"\"9\",\"59\",\"7\",\"SSB\",\"1001\",\"PM95\",\"J *\",\"N\","
+          "\"Q\",\"say \"\"hi\"\"\",\"R2\",\"x\"\"y\"",
+          "A,24/01/01,00:00U,1,2,3,4,5,6,7,8,9,10,\"unclosed, 11"}) {
+        HamlogRecord rec, spill;
+        HamlogValues views;
+        ASSERT_EQ(ReadHamlogCsvRow(row, views, spill), ReadHamlogCsvRow(row, rec)) << row;
+        const HamlogValues want(rec);
+        for (auto v : {&HamlogValues::Call, &HamlogValues::Date, &HamlogValues::HisRST, &HamlogValues::QSL,
+                       &HamlogValues::Rmks1, &HamlogValues::Rmks2})
+            EXPECT_EQ(views.*v, want.*v) << row;
+    }
+}
+
 TEST(HamlogCsvRow, ParseCsvTextRowsAndWidth) {
     std::size_t wide = 9;
     const auto grid = ParseCsvText("a,\"b,c\"\r\nd\ne\r\r\n1,2,3,4", 3, &wide);
