@@ -87,7 +87,7 @@ struct HamlogCsvSource::Impl {
     LineReader reader;
     bool utf8 = false;
     bool first = true;
-    std::string line;
+    std::string utf8Line;  // a UTF-8 row in CP932
     HamlogRecord spill;  // the values a row's doubled quotes changed
     explicit Impl(const std::filesystem::path& f) : file(f), reader(f) {}
 };
@@ -106,23 +106,25 @@ bool HamlogCsvSource::Next(HamlogValues& rec, std::string_view& callOut, std::in
                            ConvReport& report) {
     Impl& m = *impl_;
     m.reader.setReport(&report);  // a line over the size cap is reported and skipped
-    while (m.reader.Next(m.line)) {
+    std::string_view line;  // the values of `rec` are views into it
+    while (m.reader.Next(line)) {
         recordNo = m.reader.lineNumber();
         if (m.first) {
             m.first = false;
-            if (HasUtf8Bom(m.line)) m.line.erase(0, 3);
+            if (HasUtf8Bom(line)) line.remove_prefix(3);
             if (m.utf8) report.Note({NoticeId::Utf8InputConverted});
         }
         if (m.utf8) {
             std::size_t unmappable = 0;
-            m.line = Utf8ToCp932(m.line, &unmappable);
+            m.utf8Line = Utf8ToCp932(line, &unmappable);
+            line = m.utf8Line;
             if (unmappable) report.Warn(recordNo, msg::UnmappableChars(static_cast<long long>(unmappable)));
         }
-        if (m.line.empty()) {
+        if (line.empty()) {
             report.Skip(recordNo, msg::RowEmpty());
             continue;
         }
-        const std::size_t n = ReadHamlogCsvRow(m.line, rec, m.spill);
+        const std::size_t n = ReadHamlogCsvRow(line, rec, m.spill);
         if (n < kHamlogValueCount) {
             report.Skip(recordNo, msg::RowTooFewValues(static_cast<long long>(n)));
             continue;

@@ -141,6 +141,13 @@ bool LineReader::SkipLongLine() {
 }
 
 bool LineReader::Next(std::string& line) {
+    std::string_view view;
+    if (!Next(view)) return false;
+    line.assign(view);
+    return true;
+}
+
+bool LineReader::Next(std::string_view& line) {
     std::size_t scanOff = 0;  // bytes after pos_ already known to hold no line end
     for (;;) {
         const char* base = buf_.data();
@@ -153,7 +160,7 @@ bool LineReader::Next(std::string& line) {
                 i = pos_ + scanOff;
                 base = buf_.data();
             }
-            line.assign(base + pos_, i - pos_);
+            line = std::string_view(base + pos_, i - pos_);
             std::size_t next = i + 1;
             if (base[i] == '\r' && next < end_ && base[next] == '\n') ++next;
             pos_ = next;
@@ -168,7 +175,7 @@ bool LineReader::Next(std::string& line) {
         }
         if (!Fill()) {
             if (end_ == pos_) return false;
-            line.assign(buf_.data() + pos_, end_ - pos_);
+            line = std::string_view(buf_.data() + pos_, end_ - pos_);
             pos_ = end_;
             ++lineNo_;
             return true;

@@ -48,6 +48,8 @@ public:
 
     // Next line without its end; false at the end of the file.
     bool Next(std::string& line);
+    // The same as a view into the reader's buffer, valid until the next call.
+    bool Next(std::string_view& line);
     // 1-based number of the line last returned.
     std::int64_t lineNumber() const { return lineNo_; }
     // Where a line over kMaxLineBytes is reported as skipped; without a

@@ -84,7 +84,8 @@ public:
 
 private:
     LineReader reader_;
-    std::string zone_, line_;
+    std::string zone_;
+    std::string_view line_;  // the reader's current line, which fields_ views
     ZLogAllFields fields_;
     std::int64_t read_ = 0;
 };
