@@ -194,9 +194,50 @@ struct TagSpan {
     std::size_t valueBegin = 0, valueEnd = 0;
     bool field = false;
     bool byChars = false;  // the length counted characters, not bytes
+    bool ascii = false;     // the value is known to be ASCII; then lineEnds tells
+    bool lineEnds = false;  // whether it holds a CR or LF
 };
 
 enum class Scan { Tag, NotTag, More };
+
+// The bytes that end a tag's name (":", ">", "<") and its length part (">", "<").
+constexpr std::uint8_t kEndsName = 1;
+constexpr std::uint8_t kEndsLength = 2;
+constexpr std::array<std::uint8_t, 256> kTagBytes = [] {
+    std::array<std::uint8_t, 256> t{};
+    t[':'] = kEndsName;
+    t['>'] = t['<'] = kEndsName | kEndsLength;
+    return t;
+}();
+
+bool TagByteIs(char c, std::uint8_t what) { return (kTagBytes[static_cast<unsigned char>(c)] & what) != 0; }
+
+// What a value's bytes hold: a byte of 0x80 or more, a CR or LF. Eight
+// bytes at a time (a word has a zero byte when (x - 0x01..) & ~x has a high bit).
+struct ValueBytes {
+    bool high = false;
+    bool lineEnds = false;
+};
+ValueBytes Classify(const char* p, std::size_t n) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+    std::uint64_t bits = 0, zeros = 0;
+    auto take = [&](std::uint64_t w) {
+        bits |= w;
+        const std::uint64_t cr = w ^ (kOnes * '\r'), lf = w ^ (kOnes * '\n');
+        zeros |= ((cr - kOnes) & ~cr) | ((lf - kOnes) & ~lf);
+    };
+    std::size_t i = 0;
+    for (std::uint64_t w; i + sizeof w <= n; i += sizeof w) {
+        std::memcpy(&w, p + i, sizeof w);
+        take(w);
+    }
+    if (i < n) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, p + i, n - i);
+        take(w);
+    }
+    return {(bits & kHigh) != 0, (zeros & kHigh) != 0};
+}
 
 // Reads the tag at the "<" at `lt`. `complete`: no bytes will follow the
 // text (otherwise More asks for them). A value is consumed by its declared
@@ -207,23 +248,25 @@ enum class Scan { Tag, NotTag, More };
 // tag, the value ends at its byte length or the next "<", whichever is first.
 // A tag without a usable length keeps the value up to the next "<".
 Scan ScanTag(std::string_view s, std::size_t lt, bool complete, bool utf8, TagSpan& t) {
+    const char* d = s.data();
+    const std::size_t n = s.size();
     std::size_t i = lt + 1;
-    while (i < s.size() && s[i] != ':' && s[i] != '>' && s[i] != '<') ++i;
-    if (i == s.size()) return complete ? Scan::NotTag : Scan::More;
-    if (s[i] == '<') return Scan::NotTag;
+    while (i < n && !TagByteIs(d[i], kEndsName)) ++i;
+    if (i == n) return complete ? Scan::NotTag : Scan::More;
+    if (d[i] == '<') return Scan::NotTag;
     t = TagSpan{};
     t.nameEnd = i;
-    if (s[i] == '>') {  // a tag without a value (EOR, EOH)
+    if (d[i] == '>') {  // a tag without a value (EOR, EOH)
         t.valueBegin = t.valueEnd = i + 1;
         return Scan::Tag;
     }
     std::size_t gt = i + 1;
-    while (gt < s.size() && s[gt] != '>' && s[gt] != '<') ++gt;
-    if (gt == s.size()) return complete ? Scan::NotTag : Scan::More;
-    if (s[gt] == '<') return Scan::NotTag;
+    while (gt < n && !TagByteIs(d[gt], kEndsLength)) ++gt;
+    if (gt == n) return complete ? Scan::NotTag : Scan::More;
+    if (d[gt] == '<') return Scan::NotTag;
     t.field = true;
     t.lengthBegin = t.lengthEnd = i + 1;
-    while (t.lengthEnd < gt && s[t.lengthEnd] != ':') ++t.lengthEnd;
+    while (t.lengthEnd < gt && d[t.lengthEnd] != ':') ++t.lengthEnd;
     const std::size_t vb = t.valueBegin = gt + 1;
 
     const std::string_view lengthText = TrimView(s.substr(t.lengthBegin, t.lengthEnd - t.lengthBegin));
@@ -243,13 +286,16 @@ Scan ScanTag(std::string_view s, std::size_t lt, bool complete, bool utf8, TagSp
     if (!lengthOk) return untilNextTag();
 
     const std::size_t byteEnd = vb + static_cast<std::size_t>(len);
-    if (byteEnd > s.size() && !complete) return Scan::More;
-    const bool byteFits = byteEnd <= s.size();
-    bool ascii = byteFits;
-    for (std::size_t k = vb; ascii && k < byteEnd; ++k) ascii = static_cast<unsigned char>(s[k]) < 0x80;
-    if (ascii) {  // bytes and characters are the same
-        t.valueEnd = byteEnd;
-        return Scan::Tag;
+    if (byteEnd > n && !complete) return Scan::More;
+    const bool byteFits = byteEnd <= n;
+    if (byteFits) {
+        const ValueBytes bytes = Classify(d + vb, byteEnd - vb);
+        if (!bytes.high) {  // bytes and characters are the same
+            t.valueEnd = byteEnd;
+            t.ascii = true;
+            t.lineEnds = bytes.lineEnds;
+            return Scan::Tag;
+        }
     }
     if (byteFits && OnCharBoundary(s, vb, byteEnd, utf8)) {
         const Follow f = TagFollows(s, byteEnd, complete);
@@ -280,6 +326,43 @@ Scan ScanTag(std::string_view s, std::size_t lt, bool complete, bool utf8, TagSp
     if (untilNextTag() == Scan::More) return Scan::More;
     t.valueEnd = std::min(t.valueEnd, byteEnd);
     return Scan::Tag;
+}
+
+// The next "<" from `from` (npos when none): most fields are one blank or a
+// line end apart, so a few bytes are looked at before the library search.
+std::size_t FindTagStart(std::string_view s, std::size_t from) {
+    const std::size_t near = std::min(s.size(), from + 8);
+    for (std::size_t i = from; i < near; ++i)
+        if (s[i] == '<') return i;
+    return near == s.size() ? std::string_view::npos : s.find('<', near);
+}
+
+// Whether a CP932 text is whole characters (no lead byte at its end).
+bool WholeCp932Chars(std::string_view s) {
+    std::size_t p = 0;
+    while (p < s.size()) p += CharBytes(s, p, false);
+    return p == s.size();
+}
+
+// The declared length text as a number when it is written plainly ("4"), else kNoAdifLength.
+std::size_t PlainLength(std::string_view text) {
+    const std::string_view t = TrimView(text);
+    if (t.empty() || t.size() > 9 || (t[0] == '0' && t.size() > 1)) return kNoAdifLength;
+    std::size_t v = 0;
+    for (const char c : t) {
+        if (c < '0' || c > '9') return kNoAdifLength;
+        v = v * 10 + static_cast<std::size_t>(c - '0');
+    }
+    return v;
+}
+
+std::size_t DecimalDigits(std::size_t v) {
+    std::size_t n = 1;
+    while (v >= 10) {
+        v /= 10;
+        ++n;
+    }
+    return n;
 }
 
 bool NameIsWord(std::string_view name, std::string_view upperWord) {
@@ -350,29 +433,121 @@ bool AdifRecordReader::Fill() {
     return n > 0;
 }
 
-bool AdifRecordReader::Next(std::string& text) {
+bool AdifRecordReader::Refill(AdifRecord& rec) {
+    // The block before pos_ goes away: the fields read so far move to the store.
+    std::string& store = rec.store_;
+    for (FieldSpan& f : spans_) {
+        if (!f.nameStored) {
+            const std::size_t at = store.size();
+            store.append(buf_, f.name, f.nameSize);
+            f.name = at;
+            f.nameStored = true;
+        }
+        if (!f.valueStored) {
+            const std::size_t at = store.size();
+            store.append(buf_, f.value, f.valueSize);
+            f.value = at;
+            f.valueStored = true;
+        }
+    }
+    return Fill();
+}
+
+bool AdifRecordReader::Next(AdifRecord& rec) {
     for (;;) {
-        const Result r = NextRecord(text);
+        const Result r = NextRecord(rec);
         if (r == Result::End) return false;
         if (r == Result::Record) return true;
         // A record over the cap: reported (or an error) and passed over.
         if (!report_) throw RecordError(msg::LineTooLong(kMaxLineMiB), file_, record_);
         report_->Skip(record_, msg::LineTooLong(kMaxLineMiB));
-        text.clear();
+        rec.fields_.clear();
         return true;
     }
 }
 
-AdifRecordReader::Result AdifRecordReader::NextRecord(std::string& text) {
-    const bool utf8 = encoding_ == AdifEncoding::Utf8;
+bool AdifRecordReader::Next(std::string& text) {
+    if (!Next(textRecord_)) return false;
     text.clear();
-    unmappable_ = 0;
+    if (!textRecord_.empty()) textRecord_.AppendText(text);
+    return true;
+}
+
+void AdifRecordReader::TakeField(AdifRecord& rec, std::string_view name, std::size_t valueBegin,
+                                 std::size_t valueEnd, bool lineEnds, bool ascii) {
+    const bool utf8 = encoding_ == AdifEncoding::Utf8;
+    FieldSpan f{static_cast<std::size_t>(name.data() - buf_.data()), name.size(), valueBegin, valueEnd - valueBegin,
+                false, false};
+    if (!ascii) {
+        const ValueBytes bytes = Classify(buf_.data() + valueBegin, f.valueSize);
+        ascii = !bytes.high;
+        lineEnds = bytes.lineEnds;
+    }
+    // The value stays in the block unless its line ends go or it is UTF-8
+    // text to be made CP932.
+    if (lineEnds || (utf8 && !ascii)) {
+        std::string_view raw(buf_.data() + valueBegin, f.valueSize);
+        std::string& store = rec.store_;
+        const std::size_t at = store.size();
+        if (utf8 && !ascii) {
+            if (lineEnds) {
+                value_.clear();
+                AppendWithoutLineEnds(raw, value_);
+                raw = value_;
+            }
+            AppendUtf8ToCp932(raw, store, &unmappable_);
+        } else {
+            AppendWithoutLineEnds(raw, store);
+        }
+        f.value = at;
+        f.valueSize = store.size() - at;
+        f.valueStored = true;
+    }
+    // A value that is no whole CP932 characters reads back from the record
+    // text otherwise than it was taken: such a record is given as its text reads.
+    if (!ascii) {
+        const char* base = f.valueStored ? rec.store_.data() : buf_.data();
+        if (!WholeCp932Chars(std::string_view(base + f.value, f.valueSize))) byText_ = true;
+    }
+    // The record text holds each field as "<NAME:LENGTH>VALUE".
+    textSize_ += f.nameSize + f.valueSize + DecimalDigits(f.valueSize) + 3;
+    spans_.push_back(f);
+}
+
+void AdifRecordReader::FinishRecord(AdifRecord& rec, bool eor) {
+    rec.eor_ = eor;
+    rec.fromText_ = false;
+    rec.fields_.clear();
+    auto view = [&](std::size_t at, std::size_t size, bool stored) {
+        return std::string_view((stored ? rec.store_.data() : buf_.data()) + at, size);
+    };
+    for (const FieldSpan& f : spans_)
+        rec.fields_.push_back({view(f.name, f.nameSize, f.nameStored), view(f.value, f.valueSize, f.valueStored),
+                               f.valueSize});
+    if (byText_) {
+        text_.clear();
+        rec.AppendText(text_);
+        rec.AssignText(text_);
+    }
+}
+
+AdifRecordReader::Result AdifRecordReader::NextRecord(AdifRecord& rec) {
+    const bool utf8 = encoding_ == AdifEncoding::Utf8;
+    auto startRecord = [&] {
+        rec.fields_.clear();
+        rec.store_.clear();
+        spans_.clear();
+        textSize_ = 0;
+        byText_ = false;
+        unmappable_ = 0;
+    };
+    startRecord();
     bool any = false, byChars = false, tooLong = false;
     for (;;) {
-        const std::size_t lt = buf_.find('<', pos_);
+        const std::size_t lt = FindTagStart(buf_, pos_);
         if (lt == std::string::npos) {
             pos_ = buf_.size();
-            if (Fill()) continue;
+            if (Refill(rec)) continue;
             break;
         }
         TagSpan t;
@@ -384,7 +559,7 @@ AdifRecordReader::Result AdifRecordReader::NextRecord(std::string& text) {
                 tooLong = true;
                 pos_ = lt + 1;
             }
-            Fill();
+            Refill(rec);
             continue;
         }
         if (scan == Scan::NotTag) {
@@ -398,15 +573,14 @@ AdifRecordReader::Result AdifRecordReader::NextRecord(std::string& text) {
                 started_ = true;
                 ++record_;
                 if (tooLong) return Result::TooLong;
-                if (!countOnly_) text += "<EOR>";
+                if (!countOnly_) FinishRecord(rec, true);
                 if (byChars && report_) report_->Warn(record_, msg::AdifLengthInCharacters());
                 return Result::Record;
             }
             if (!started_ && NameIsWord(name, "EOH")) {
                 // The header ends here; its fields are not a record.
                 started_ = hadHeader_ = true;
-                text.clear();
-                unmappable_ = 0;
+                startRecord();
                 any = byChars = tooLong = false;
             }
             continue;
@@ -414,23 +588,13 @@ AdifRecordReader::Result AdifRecordReader::NextRecord(std::string& text) {
         any = true;
         if (countOnly_ || tooLong) continue;
         byChars = byChars || t.byChars;
-        // The record text holds each field with the CP932 byte length of its
-        // value, so that it reads back field for field whatever the values hold.
-        const std::string_view raw = std::string_view(buf_).substr(t.valueBegin, t.valueEnd - t.valueBegin);
-        value_.clear();
-        AppendWithoutLineEnds(raw, value_);
-        if (utf8 && !IsAsciiText(value_)) value_ = Utf8ToCp932(value_, &unmappable_);
-        text += '<';
-        text.append(name);
-        text += ':';
-        text += std::to_string(value_.size());
-        text += '>';
-        text += value_;
-        if (text.size() > kMaxLineBytes) tooLong = true;
+        TakeField(rec, name, t.valueBegin, t.valueEnd, t.lineEnds, t.ascii);
+        if (textSize_ > kMaxLineBytes) tooLong = true;
     }
     if (!any) return Result::End;
     ++record_;  // the last record, without its <EOR>
     if (tooLong) return Result::TooLong;
+    if (!countOnly_) FinishRecord(rec, false);
     if (byChars && report_) report_->Warn(record_, msg::AdifLengthInCharacters());
     return Result::Record;
 }
@@ -438,10 +602,36 @@ AdifRecordReader::Result AdifRecordReader::NextRecord(std::string& text) {
 std::int64_t CountAdifRecords(const fs::path& file, AdifEncoding encoding) {
     AdifRecordReader reader(file, encoding);
     reader.countOnly_ = true;
-    std::string text;
+    AdifRecord rec;
     std::int64_t n = 0;
-    while (reader.NextRecord(text) != AdifRecordReader::Result::End) ++n;
+    while (reader.NextRecord(rec) != AdifRecordReader::Result::End) ++n;
     return n;
+}
+
+void AdifRecord::AssignText(std::string_view text) {
+    store_.assign(text);
+    fromText_ = true;
+    eor_ = false;
+    fields_.clear();
+    std::size_t pos = 0;
+    AdifField f;
+    while (NextAdifField(store_, pos, f)) fields_.push_back({TrimView(f.name), f.value, PlainLength(f.length)});
+}
+
+void AdifRecord::AppendText(std::string& out) const {
+    if (fromText_) {
+        out.append(store_);
+        return;
+    }
+    for (const AdifRecordField& f : fields_) {
+        out += '<';
+        out.append(f.name);
+        out += ':';
+        out += std::to_string(f.value.size());
+        out += '>';
+        out.append(f.value);
+    }
+    if (eor_) out += "<EOR>";
 }
 
 // --- band and frequency ----------------------------------------------------------
@@ -515,7 +705,6 @@ enum class Field {
     SECTION, SRX, STX, OPERATOR, EXCHANGE1, POINTS, RADIO_NR,
 };
 
-// The field names by length, for a lookup without hashing.
 struct FieldName {
     std::string_view name;
     Field field;
@@ -540,24 +729,40 @@ constexpr FieldName kFieldNames[] = {
 };
 constexpr std::size_t kMaxFieldName = 18;
 
-bool LookupField(std::string_view upperName, Field& out) {
-    // Names by length and first letter: at most three candidates to compare.
-    struct Index {
-        std::vector<FieldName> at[kMaxFieldName + 1][26];
-        Index() {
-            for (const auto& f : kFieldNames) at[f.name.size()][f.name[0] - 'A'].push_back(f);
-        }
-    };
-    static const Index index;
-    if (upperName.empty() || upperName.size() > kMaxFieldName) return false;
-    const char first = upperName[0];
-    if (first < 'A' || first > 'Z') return false;
-    for (const auto& f : index.at[upperName.size()][first - 'A'])
-        if (f.name == upperName) {
-            out = f.field;
-            return true;
-        }
-    return false;
+// A perfect hash of the field names: length and three of the letters give
+// every name its own slot of 64 (checked when the table is built).
+constexpr std::size_t FieldSlot(std::string_view upper) {
+    const std::size_t n = upper.size();
+    auto at = [&](std::size_t k) { return static_cast<std::size_t>(static_cast<unsigned char>(upper[k])); };
+    return (n * 12 + at(0) * 5 + at(n - 1) * 10 + at(n / 2)) & 63;
+}
+// Per slot the index of its name + 1, or 0.
+constexpr std::array<std::uint8_t, 64> kFieldSlots = [] {
+    std::array<std::uint8_t, 64> slots{};
+    for (std::size_t k = 0; k < std::size(kFieldNames); ++k) {
+        std::uint8_t& slot = slots[FieldSlot(kFieldNames[k].name)];
+        if (slot != 0) throw "two field names share a slot";
+        slot = static_cast<std::uint8_t>(k + 1);
+    }
+    return slots;
+}();
+
+// The field of a (trimmed) name, without regard to the case of its ASCII
+// letters; a name with a byte of 0x80 or more never is one.
+bool LookupField(std::string_view name, Field& out) {
+    const std::size_t n = name.size();
+    if (n == 0 || n > kMaxFieldName) return false;
+    char upper[kMaxFieldName];
+    for (std::size_t k = 0; k < n; ++k) {
+        const char c = name[k];
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+        upper[k] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    const std::string_view u(upper, n);
+    const std::uint8_t slot = kFieldSlots[FieldSlot(u)];
+    if (slot == 0 || kFieldNames[slot - 1].name != u) return false;
+    out = kFieldNames[slot - 1].field;
+    return true;
 }
 
 // Bytes [pos, pos + n) of an ASCII text, clamped to its end.
@@ -570,7 +775,7 @@ std::string Prefixed(const char* prefix, std::string_view value) {
     return t.empty() ? std::string() : std::string(prefix) + std::string(t);
 }
 
-void ApplyField(AdifQso& q, Field field, std::string_view length, std::string_view value) {
+void ApplyField(AdifQso& q, Field field, std::size_t length, std::string_view value) {
     const std::string_view t = TrimView(value);
     switch (field) {
         case Field::CALL:
@@ -624,8 +829,7 @@ void ApplyField(AdifQso& q, Field field, std::string_view length, std::string_vi
             break;
         case Field::TIME_ON: {
             // Only the lengths a time is written with (hhmm, hhmmss) are taken.
-            const std::string_view len = TrimView(length);
-            if (len != "4" && len != "6") break;
+            if (length != 4 && length != 6) break;
             q.TIME_ON.assign(t);
             if (IsAsciiText(t)) {
                 q.time_hhmm.assign(t.substr(0, 4));
@@ -659,29 +863,17 @@ void ParseAdifRecord(std::string_view text, const ConversionTables& tables, Adif
 }
 
 void ParseAdifRecord(std::string_view text, const AdifTableIndex& tables, AdifQso& q) {
+    AdifRecord record;
+    record.AssignText(text);
+    ParseAdifRecord(record, tables, q);
+}
+
+void ParseAdifRecord(const AdifRecord& record, const AdifTableIndex& tables, AdifQso& q) {
     q.Clear();
-    std::string longName;
-    char shortName[kMaxFieldName];
-    std::size_t pos = 0;
-    AdifField f;
-    while (NextAdifField(text, pos, f)) {
+    for (const AdifRecordField& f : record.fields()) {
         ++q.tag_count;
-        const std::string_view rawName = TrimView(f.name);
-        // Field names are ASCII in practice: upper-cased here into a small
-        // buffer; any other name goes through the CP932 upper-casing.
-        std::string_view name;
-        if (rawName.size() <= kMaxFieldName && IsAsciiText(rawName)) {
-            for (std::size_t k = 0; k < rawName.size(); ++k) {
-                const char ch = rawName[k];
-                shortName[k] = (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch;
-            }
-            name = std::string_view(shortName, rawName.size());
-        } else {
-            longName = UCase(rawName);
-            name = longName;
-        }
         Field field;
-        if (LookupField(name, field)) ApplyField(q, field, f.length, f.value);
+        if (LookupField(f.name, field)) ApplyField(q, field, f.length, f.value);
     }
 
     // MFSK and PSK carry the mode proper in SUBMODE (FT4, JS8, Q65, PSK31, ...).

@@ -126,8 +126,43 @@ struct AdifField {
 // false when no field is left. Values are taken by the reader's rules.
 bool NextAdifField(std::string_view text, std::size_t& pos, AdifField& field);
 
-// Parses one record text (CP932) into `q` (which is cleared first). Applies
+// A field of a record: its name trimmed, its value as the record holds it,
+// and the length declared for the value when that is written as a plain
+// number ("4", not "04" or "4x"), else kNoAdifLength.
+inline constexpr std::size_t kNoAdifLength = static_cast<std::size_t>(-1);
+struct AdifRecordField {
+    std::string_view name;
+    std::string_view value;
+    std::size_t length = kNoAdifLength;
+};
+
+// One record as fields, the form the reader hands records out in: the same
+// fields NextAdifField finds in the record's text. The views point into the
+// record or into the reader's block and stay valid until the record or the
+// reader is used again.
+class AdifRecord {
+public:
+    const std::vector<AdifRecordField>& fields() const { return fields_; }
+    // True for a record the reader passed over (over the size cap).
+    bool empty() const { return fields_.empty(); }
+    // The fields of a record text.
+    void AssignText(std::string_view text);
+    // The record text: each field as "<NAME:LENGTH>VALUE" with the value's
+    // byte length, then "<EOR>" when the record had one.
+    void AppendText(std::string& out) const;
+
+private:
+    friend class AdifRecordReader;
+    std::vector<AdifRecordField> fields_;
+    std::string store_;    // values that are not in the reader's block
+    bool fromText_ = false;  // store_ holds the record text the fields are in
+    bool eor_ = false;
+};
+
+// Parses one record (CP932) into `q` (which is cleared first). Applies
 // the band and frequency derivations and the mode table of `tables`.
+void ParseAdifRecord(const AdifRecord& record, const AdifTableIndex& tables, AdifQso& q);
+// The same for a record text.
 void ParseAdifRecord(std::string_view text, const ConversionTables& tables, AdifQso& q);
 void ParseAdifRecord(std::string_view text, const AdifTableIndex& tables, AdifQso& q);
 
@@ -157,12 +192,13 @@ public:
     AdifRecordReader(const AdifRecordReader&) = delete;
     AdifRecordReader& operator=(const AdifRecordReader&) = delete;
 
-    // The next record text in CP932: each of its fields as
-    // "<NAME:LENGTH>VALUE" with the value's CP932 byte length and its line
-    // ends removed, then "<EOR>" (missing for a last record cut by the end of
-    // the file). Text without a field (blank space, an end-of-file mark) is no
-    // record. A record over kMaxLineBytes comes as an empty text, reported in
-    // the report (or throws tw::Error without one). False at the end of the file.
+    // The next record, its values in CP932 with their line ends removed.
+    // Text without a field (blank space, an end-of-file mark) is no record.
+    // A record over kMaxLineBytes comes empty, reported in the report (or
+    // throws tw::Error without one). False at the end of the file.
+    bool Next(AdifRecord& record);
+    // The next record as its text (AdifRecord::AppendText), empty for a
+    // record over the cap.
     bool Next(std::string& text);
     // Where skipped and character-counted records are reported.
     void setReport(ConvReport* report) { report_ = report; }
@@ -178,8 +214,19 @@ public:
 
 private:
     enum class Result { Record, TooLong, End };
+    // Where a field of the record being read is: in buf_, or in the
+    // record's store once a refill has moved it there.
+    struct FieldSpan {
+        std::size_t name, nameSize, value, valueSize;
+        bool nameStored, valueStored;
+    };
     bool Fill();
-    Result NextRecord(std::string& text);
+    // Fill, keeping the fields read so far (moved into the record's store).
+    bool Refill(AdifRecord& rec);
+    Result NextRecord(AdifRecord& rec);
+    void TakeField(AdifRecord& rec, std::string_view name, std::size_t valueBegin, std::size_t valueEnd,
+                   bool lineEnds, bool ascii);
+    void FinishRecord(AdifRecord& rec, bool eor);
 
     std::filesystem::path file_;
     std::FILE* f_ = nullptr;
@@ -187,14 +234,22 @@ private:
     std::string buf_;
     std::size_t pos_ = 0;  // where the search for the next tag goes on in buf_
     bool eof_ = false;
-    bool countOnly_ = false;  // record bounds only, no texts
+    bool countOnly_ = false;  // record bounds only, no fields
     ConvReport* report_ = nullptr;
     bool firstFill_ = true;
     bool started_ = false;  // header question settled
     bool hadHeader_ = false;
     std::int64_t record_ = 0;
     std::size_t unmappable_ = 0;
+    // The record being read: its fields, the size of its text, and whether a
+    // value is no whole CP932 characters (its fields are then those its
+    // text reads back as).
+    std::vector<FieldSpan> spans_;
+    std::size_t textSize_ = 0;
+    bool byText_ = false;
     std::string value_;
+    std::string text_;
+    AdifRecord textRecord_;  // the record of Next(std::string&)
 
     friend std::int64_t CountAdifRecords(const std::filesystem::path& file, AdifEncoding encoding);
 };

@@ -300,18 +300,18 @@ ConvCounts ConvertAdifToHamlogCsv(const L2hJob& job, const ConversionTables& tab
 
     const AdifTableIndex index(tables);
     ConvCounts counts;
-    std::string text;
+    AdifRecord record;
     AdifQso q;
     HamlogRecord row;
     CallsignCache calls;  // logs repeat calls often
     const L2hTables tablesOfRow{index, ref, l2hCty, calls};
-    while (reader.Next(text)) {
+    while (reader.Next(record)) {
         const std::int64_t rec = reader.recordNumber();
         ++counts.input;
-        if (text.empty()) continue;  // a record over the size cap, reported by the reader
+        if (record.empty()) continue;  // a record over the size cap, reported by the reader
         if (reader.lastUnmappable() > 0)
             report.Warn(rec, msg::AdifUnmappable(static_cast<long long>(reader.lastUnmappable())));
-        ParseAdifRecord(text, index, q);
+        ParseAdifRecord(record, index, q);
         if (const std::string problem = AdifQsoProblem(q); !problem.empty()) {
             report.Skip(rec, problem);
             progress.setValue(counts.input);

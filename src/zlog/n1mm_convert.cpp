@@ -65,11 +65,9 @@ ExtraTag WhichExtraTag(std::string_view name) {
 // Calls `f(tag, value)` for each of those tags in the record, in order, with
 // the value trimmed (fields as the shared reader finds them).
 template <class F>
-void ForEachExtraTag(std::string_view text, F&& f) {
-    std::size_t pos = 0;
-    AdifField field;
-    while (NextAdifField(text, pos, field)) {
-        const ExtraTag which = WhichExtraTag(TrimView(field.name));
+void ForEachExtraTag(const AdifRecord& record, F&& f) {
+    for (const AdifRecordField& field : record.fields()) {
+        const ExtraTag which = WhichExtraTag(field.name);
         if (which != ExtraTag::None) f(which, TrimView(field.value));
     }
 }
@@ -169,9 +167,15 @@ const AdifTableIndex& NoTables() {
 }  // namespace
 
 void ParseN1mmRecord(std::string_view text, const N1mmParseOptions& o, N1mmQso& q) {
+    AdifRecord record;
+    record.AssignText(text);
+    ParseN1mmRecord(record, o, q);
+}
+
+void ParseN1mmRecord(const AdifRecord& record, const N1mmParseOptions& o, N1mmQso& q) {
     // Every value is set anew for the record (in place, so the strings keep
     // their buffers); the station callsign and CONTEST_ID carry over.
-    ParseAdifRecord(text, NoTables(), q.adif);
+    ParseAdifRecord(record, NoTables(), q.adif);
     AdifQso& a = q.adif;
     if (const std::string_view call = TrimView(a.CALL); call.size() != a.CALL.size()) a.CALL = std::string(call);
     a.JCC.clear();
@@ -180,7 +184,7 @@ void ParseN1mmRecord(std::string_view text, const N1mmParseOptions& o, N1mmQso& 
     if (o.deletePowerLetters) q.exchange1 = WithoutPowerLetters(a.APP_N1MM_EXCHANGE1);
     else q.exchange1.assign(a.APP_N1MM_EXCHANGE1);
     q.code.clear();
-    ForEachExtraTag(text, [&](ExtraTag tag, std::string_view value) {
+    ForEachExtraTag(record, [&](ExtraTag tag, std::string_view value) {
         switch (tag) {
             case ExtraTag::StationCallsign:
                 if (!value.empty()) q.stationCall.assign(value);
@@ -209,10 +213,10 @@ N1mmScan ScanN1mmAdif(const std::filesystem::path& file, const N1mmParseOptions&
     s.count = CountAdifRecords(file, reader.encoding());
     s.headerContestName = HeaderContestName(file, reader.encoding());
     N1mmQso q;
-    std::string text;
+    AdifRecord record;
     bool any = false;
-    while ((q.stationCall.empty() || q.contestId.empty()) && reader.Next(text)) {
-        ParseN1mmRecord(text, o, q);
+    while ((q.stationCall.empty() || q.contestId.empty()) && reader.Next(record)) {
+        ParseN1mmRecord(record, o, q);
         any = true;
     }
     s.stationCall = q.stationCall;
@@ -421,7 +425,7 @@ N1mmResult ConvertN1mmAdif(const N1mmJob& job, const RefTables& ref, Progress& p
     AdifRecordReader reader(job.input, scan.encoding);  // the encoding the scan settled
     reader.setReport(&report);
     N1mmQso q;
-    std::string text;
+    AdifRecord record;
     std::int64_t qsoCounter = 0;
     // Working values reused from record to record (their strings keep their buffers).
     HamlogRecord rec;
@@ -430,12 +434,12 @@ N1mmResult ConvertN1mmAdif(const N1mmJob& job, const RefTables& ref, Progress& p
     ZLogAllLine written;
     ZloQso z;
     CallsignCache calls;  // logs repeat calls often
-    while (reader.Next(text)) {
+    while (reader.Next(record)) {
         const std::int64_t recNo = reader.recordNumber();
         ++result.counts.input;
         progress.setValue(result.counts.input);
-        if (text.empty()) continue;  // a record over the size cap, reported by the reader
-        ParseN1mmRecord(text, job.parse, q);
+        if (record.empty()) continue;  // a record over the size cap, reported by the reader
+        ParseN1mmRecord(record, job.parse, q);
         const AdifQso& a = q.adif;
         if (const std::string problem = AdifQsoProblem(a); !problem.empty()) {
             report.Skip(recNo, problem);
