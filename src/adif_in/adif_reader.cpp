@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 #include "adif_out/adif_enums.h"
@@ -212,31 +212,56 @@ constexpr std::array<std::uint8_t, 256> kTagBytes = [] {
 
 bool TagByteIs(char c, std::uint8_t what) { return (kTagBytes[static_cast<unsigned char>(c)] & what) != 0; }
 
-// What a value's bytes hold: a byte of 0x80 or more, a CR or LF. Eight
-// bytes at a time (a word has a zero byte when (x - 0x01..) & ~x has a high bit).
+// Word-at-a-time byte tests (the files are read on little-endian machines only):
+// a word has a zero byte where (x - 0x01..) & ~x has a high bit, and the
+// lowest such bit marks the first zero byte exactly.
+static_assert(std::endian::native == std::endian::little);
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+constexpr std::uint64_t ZeroBytes(std::uint64_t x) { return (x - kOnes) & ~x & kHigh; }
+constexpr std::uint64_t BytesEqual(std::uint64_t w, char c) {
+    return ZeroBytes(w ^ (kOnes * static_cast<unsigned char>(c)));
+}
+
+// The `n` (< 8) bytes at `p` as a word, the others zero; a whole word is
+// loaded when `limit` allows.
+std::uint64_t LoadPart(const char* p, std::size_t n, const char* limit) {
+    std::uint64_t w = 0;
+    if (p + sizeof w <= limit) {
+        std::memcpy(&w, p, sizeof w);
+        return w & ((std::uint64_t{1} << (8 * n)) - 1);
+    }
+    for (std::size_t k = 0; k < n; ++k) w |= std::uint64_t{static_cast<unsigned char>(p[k])} << (8 * k);
+    return w;
+}
+
+// Where the tag name that goes on at `i` ends: the first ":", ">" or "<", or `n`.
+std::size_t NameEnd(const char* d, std::size_t i, std::size_t n) {
+    for (std::uint64_t w; i + sizeof w <= n; i += sizeof w) {
+        std::memcpy(&w, d + i, sizeof w);
+        if (const std::uint64_t hit = BytesEqual(w, ':') | BytesEqual(w, '>') | BytesEqual(w, '<'))
+            return i + static_cast<std::size_t>(std::countr_zero(hit)) / 8;
+    }
+    while (i < n && !TagByteIs(d[i], kEndsName)) ++i;
+    return i;
+}
+
+// What a value's bytes hold: a byte of 0x80 or more, a CR or LF. `limit`:
+// the end of the readable bytes.
 struct ValueBytes {
     bool high = false;
     bool lineEnds = false;
 };
-ValueBytes Classify(const char* p, std::size_t n) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
-    std::uint64_t bits = 0, zeros = 0;
-    auto take = [&](std::uint64_t w) {
+[[gnu::always_inline]] inline ValueBytes Classify(const char* p, std::size_t n, const char* limit) {
+    std::uint64_t bits = 0, lineEnds = 0;
+    for (std::size_t i = 0; i < n; i += 8) {
+        // The zero bytes past the value are no CR or LF.
+        std::uint64_t w;
+        if (n - i >= sizeof w) std::memcpy(&w, p + i, sizeof w);
+        else w = LoadPart(p + i, n - i, limit);
         bits |= w;
-        const std::uint64_t cr = w ^ (kOnes * '\r'), lf = w ^ (kOnes * '\n');
-        zeros |= ((cr - kOnes) & ~cr) | ((lf - kOnes) & ~lf);
-    };
-    std::size_t i = 0;
-    for (std::uint64_t w; i + sizeof w <= n; i += sizeof w) {
-        std::memcpy(&w, p + i, sizeof w);
-        take(w);
+        lineEnds |= BytesEqual(w, '\r') | BytesEqual(w, '\n');
     }
-    if (i < n) {
-        std::uint64_t w = 0;
-        std::memcpy(&w, p + i, n - i);
-        take(w);
-    }
-    return {(bits & kHigh) != 0, (zeros & kHigh) != 0};
+    return {(bits & kHigh) != 0, lineEnds != 0};
 }
 
 // Reads the tag at the "<" at `lt`. `complete`: no bytes will follow the
@@ -250,8 +275,7 @@ ValueBytes Classify(const char* p, std::size_t n) {
 Scan ScanTag(std::string_view s, std::size_t lt, bool complete, bool utf8, TagSpan& t) {
     const char* d = s.data();
     const std::size_t n = s.size();
-    std::size_t i = lt + 1;
-    while (i < n && !TagByteIs(d[i], kEndsName)) ++i;
+    const std::size_t i = NameEnd(d, lt + 1, n);
     if (i == n) return complete ? Scan::NotTag : Scan::More;
     if (d[i] == '<') return Scan::NotTag;
     t = TagSpan{};
@@ -260,22 +284,33 @@ Scan ScanTag(std::string_view s, std::size_t lt, bool complete, bool utf8, TagSp
         t.valueBegin = t.valueEnd = i + 1;
         return Scan::Tag;
     }
-    std::size_t gt = i + 1;
+    // The length text runs to the next ":" or the ">"; most are plain
+    // digits, read as they are found.
+    t.field = true;
+    t.lengthBegin = t.lengthEnd = i + 1;
+    std::uint64_t len = 0;
+    while (t.lengthEnd < n && IsDigit(d[t.lengthEnd])) {
+        len = len * 10 + static_cast<unsigned>(d[t.lengthEnd] - '0');
+        ++t.lengthEnd;
+    }
+    std::size_t gt = t.lengthEnd;
+    bool lengthOk = gt < n && (d[gt] == '>' || d[gt] == ':') && gt > t.lengthBegin && gt - t.lengthBegin <= 9;
+    if (!lengthOk) {  // anything else: the length text as written, trimmed
+        t.lengthEnd = t.lengthBegin;
+        while (t.lengthEnd < n && !TagByteIs(d[t.lengthEnd], kEndsName)) ++t.lengthEnd;
+        const std::string_view lengthText = TrimView(s.substr(t.lengthBegin, t.lengthEnd - t.lengthBegin));
+        len = 0;
+        lengthOk = !lengthText.empty() && lengthText.size() <= 9;
+        for (const char c : lengthText) {
+            lengthOk = lengthOk && c >= '0' && c <= '9';
+            len = len * 10 + static_cast<unsigned>(c - '0');
+        }
+        gt = t.lengthEnd;
+    }
     while (gt < n && !TagByteIs(d[gt], kEndsLength)) ++gt;
     if (gt == n) return complete ? Scan::NotTag : Scan::More;
     if (d[gt] == '<') return Scan::NotTag;
-    t.field = true;
-    t.lengthBegin = t.lengthEnd = i + 1;
-    while (t.lengthEnd < gt && d[t.lengthEnd] != ':') ++t.lengthEnd;
     const std::size_t vb = t.valueBegin = gt + 1;
-
-    const std::string_view lengthText = TrimView(s.substr(t.lengthBegin, t.lengthEnd - t.lengthBegin));
-    std::uint64_t len = 0;
-    bool lengthOk = !lengthText.empty() && lengthText.size() <= 9;
-    for (const char c : lengthText) {
-        lengthOk = lengthOk && c >= '0' && c <= '9';
-        len = len * 10 + static_cast<unsigned>(c - '0');
-    }
     lengthOk = lengthOk && len <= kMaxLineBytes;
     auto untilNextTag = [&] {
         const std::size_t next = s.find('<', vb);
@@ -289,7 +324,7 @@ Scan ScanTag(std::string_view s, std::size_t lt, bool complete, bool utf8, TagSp
     if (byteEnd > n && !complete) return Scan::More;
     const bool byteFits = byteEnd <= n;
     if (byteFits) {
-        const ValueBytes bytes = Classify(d + vb, byteEnd - vb);
+        const ValueBytes bytes = Classify(d + vb, byteEnd - vb, d + n);
         if (!bytes.high) {  // bytes and characters are the same
             t.valueEnd = byteEnd;
             t.ascii = true;
@@ -479,7 +514,7 @@ void AdifRecordReader::TakeField(AdifRecord& rec, std::string_view name, std::si
     FieldSpan f{static_cast<std::size_t>(name.data() - buf_.data()), name.size(), valueBegin, valueEnd - valueBegin,
                 false, false};
     if (!ascii) {
-        const ValueBytes bytes = Classify(buf_.data() + valueBegin, f.valueSize);
+        const ValueBytes bytes = Classify(buf_.data() + valueBegin, f.valueSize, buf_.data() + buf_.size());
         ascii = !bytes.high;
         lineEnds = bytes.lineEnds;
     }

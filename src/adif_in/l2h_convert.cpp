@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 
 #include "adif_out/date_time.h"
@@ -130,18 +131,29 @@ std::string_view DateColumn(std::string_view row) {
 class DatedRowFilter {
 public:
     explicit DatedRowFilter(const fs::path& output) : out_(output) { buf_.reserve(kFlush + 4096); }
-    std::string& row() { return row_; }
-    // Takes the row built in row() (ended by CR LF).
+    // Where the next row is built (ended by CR LF): at the end of the output buffer.
+    std::string& row() {
+        rowStart_ = buf_.size();
+        return buf_;
+    }
+    // Takes the row built in row().
     void Take() {
-        std::string_view rest(row_);
-        rest.remove_suffix(2);
-        for (;;) {
-            const std::size_t end = rest.find_first_of("\r\n");
-            Line(rest.substr(0, end));
-            if (end == std::string_view::npos) break;
-            rest.remove_prefix(end + (rest[end] == '\r' && end + 1 < rest.size() && rest[end + 1] == '\n' ? 2 : 1));
+        const std::string_view body(buf_.data() + rowStart_, buf_.size() - rowStart_ - 2);
+        if (std::memchr(body.data(), '\r', body.size()) || std::memchr(body.data(), '\n', body.size())) {
+            // A line end inside a value: the row is taken line by line.
+            std::string_view rest = row_.assign(body);
+            buf_.resize(rowStart_);
+            for (;;) {
+                const std::size_t end = rest.find_first_of("\r\n");
+                Line(rest.substr(0, end));
+                if (end == std::string_view::npos) break;
+                rest.remove_prefix(end + (rest[end] == '\r' && end + 1 < rest.size() && rest[end + 1] == '\n' ? 2 : 1));
+            }
+        } else if (Dated(body)) {
+            ++written_;  // already in place
+        } else {
+            buf_.resize(rowStart_);
         }
-        row_.clear();
         if (buf_.size() >= kFlush) {
             out_.Write(buf_);
             buf_.clear();
@@ -156,18 +168,24 @@ public:
 
 private:
     static constexpr std::size_t kFlush = 1 << 20;
-    void Line(std::string_view line) {
+    // Counts the line; false (noted as left out) when its date column is empty.
+    bool Dated(std::string_view line) {
         ++lines_;
         const std::string_view date = DateColumn(line);
         if (date.find_first_not_of(' ') == std::string_view::npos || date == "//") {
             dropped_.push_back(lines_);
-            return;
+            return false;
         }
+        return true;
+    }
+    void Line(std::string_view line) {
+        if (!Dated(line)) return;
         buf_.append(line).append("\r\n");
         ++written_;
     }
     OutputFile out_;
     std::string buf_, row_;
+    std::size_t rowStart_ = 0;
     std::int64_t lines_ = 0, written_ = 0;
     std::vector<std::int64_t> dropped_;
 };
