@@ -764,38 +764,67 @@ constexpr FieldName kFieldNames[] = {
 };
 constexpr std::size_t kMaxFieldName = 18;
 
+// A field name upper-cased in three words of eight bytes, zero after its end.
+struct NameKey {
+    std::uint64_t w[3] = {};
+    constexpr bool operator==(const NameKey&) const = default;
+    constexpr unsigned char At(std::size_t k) const { return static_cast<unsigned char>(w[k / 8] >> (8 * (k % 8))); }
+};
+static_assert(kMaxFieldName <= sizeof(NameKey::w));
+
+constexpr NameKey KeyOf(std::string_view upper) {
+    NameKey key;
+    for (std::size_t k = 0; k < upper.size(); ++k)
+        key.w[k / 8] |= std::uint64_t{static_cast<unsigned char>(upper[k])} << (8 * (k % 8));
+    return key;
+}
+
+// The key of a name of at most kMaxFieldName bytes; false when it has a
+// byte of 0x80 or more. ASCII letters a-z are made A-Z eight at a time.
+bool KeyOfName(std::string_view name, NameKey& key) {
+    char bytes[sizeof key.w] = {};
+    std::memcpy(bytes, name.data(), name.size());
+    for (std::size_t i = 0; i < 3; ++i) {
+        std::uint64_t w;
+        std::memcpy(&w, bytes + 8 * i, sizeof w);
+        if (w & kHigh) return false;
+        // The high bit of each byte: at or above 'a', and above 'z'.
+        const std::uint64_t fromA = w + kOnes * (0x80 - 'a'), pastZ = w + kOnes * (0x80 - 'z' - 1);
+        key.w[i] = w - (((fromA & ~pastZ) & kHigh) >> 2);
+    }
+    return true;
+}
+
 // A perfect hash of the field names: length and three of the letters give
 // every name its own slot of 64 (checked when the table is built).
-constexpr std::size_t FieldSlot(std::string_view upper) {
-    const std::size_t n = upper.size();
-    auto at = [&](std::size_t k) { return static_cast<std::size_t>(static_cast<unsigned char>(upper[k])); };
-    return (n * 12 + at(0) * 5 + at(n - 1) * 10 + at(n / 2)) & 63;
+constexpr std::size_t FieldSlot(const NameKey& key, std::size_t n) {
+    return (n * 12 + key.At(0) * 5 + key.At(n - 1) * 10 + key.At(n / 2)) & 63;
 }
 // Per slot the index of its name + 1, or 0.
 constexpr std::array<std::uint8_t, 64> kFieldSlots = [] {
     std::array<std::uint8_t, 64> slots{};
     for (std::size_t k = 0; k < std::size(kFieldNames); ++k) {
-        std::uint8_t& slot = slots[FieldSlot(kFieldNames[k].name)];
+        const std::string_view name = kFieldNames[k].name;
+        std::uint8_t& slot = slots[FieldSlot(KeyOf(name), name.size())];
         if (slot != 0) throw "two field names share a slot";
         slot = static_cast<std::uint8_t>(k + 1);
     }
     return slots;
+}();
+constexpr auto kFieldKeys = [] {
+    std::array<NameKey, std::size(kFieldNames)> keys{};
+    for (std::size_t k = 0; k < keys.size(); ++k) keys[k] = KeyOf(kFieldNames[k].name);
+    return keys;
 }();
 
 // The field of a (trimmed) name, without regard to the case of its ASCII
 // letters; a name with a byte of 0x80 or more never is one.
 bool LookupField(std::string_view name, Field& out) {
     const std::size_t n = name.size();
-    if (n == 0 || n > kMaxFieldName) return false;
-    char upper[kMaxFieldName];
-    for (std::size_t k = 0; k < n; ++k) {
-        const char c = name[k];
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-        upper[k] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    }
-    const std::string_view u(upper, n);
-    const std::uint8_t slot = kFieldSlots[FieldSlot(u)];
-    if (slot == 0 || kFieldNames[slot - 1].name != u) return false;
+    NameKey key;
+    if (n == 0 || n > kMaxFieldName || !KeyOfName(name, key)) return false;
+    const std::uint8_t slot = kFieldSlots[FieldSlot(key, n)];
+    if (slot == 0 || kFieldNames[slot - 1].name.size() != n || kFieldKeys[slot - 1] != key) return false;
     out = kFieldNames[slot - 1].field;
     return true;
 }

@@ -1,5 +1,8 @@
 #include "zlog/n1mm_convert.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "adif_in/l2h_convert.h"
 #include "adif_out/date_time.h"
 #include "adif_out/field_mapping.h"
@@ -110,35 +113,35 @@ void ReportCut(ConvReport& report, std::int64_t recNo, const char* file, const s
                                          LeftBytesWhole(stored, width)));
 }
 
+// A fixed field of a zLog output: the value as the writer takes it, the
+// name of the field (asked for only when a cut is reported), its byte width.
+struct FixedField {
+    std::string_view value;
+    const std::string& (*name)();
+    std::size_t width;
+};
+void ReportCuts(ConvReport& report, std::int64_t recNo, const char* file, std::initializer_list<FixedField> fields) {
+    for (const FixedField& f : fields)
+        if (f.value.size() > f.width) ReportCut(report, recNo, file, f.name(), f.value, f.width);
+}
+
 // The cuts of the ALL line's fixed columns (FormatZLogAllLine cuts them to
 // these byte widths).
 void ReportAllLineCuts(ConvReport& report, std::int64_t recNo, const ZLogAllQso& line) {
-    const struct {
-        const std::string& value;
-        const std::string& field;
-        std::size_t width;
-    } columns[] = {
-        {line.call, msg::ZlogFieldCallsign(), 13}, {line.rstSent, msg::ZlogFieldRst(), 4},
-        {line.nrSent, msg::ZlogFieldNrSent(), 8},  {line.rstRcvd, msg::ZlogFieldRst(), 4},
-        {line.nrRcvd, msg::ZlogFieldNrRcvd(), 8},  {line.mode, msg::ZlogFieldMode(), 5},
-        {line.points, msg::ZlogFieldPoints(), 3},
-    };
-    for (const auto& c : columns) ReportCut(report, recNo, "ALL", c.field, c.value, c.width);
+    ReportCuts(report, recNo, "ALL",
+               {{line.call, msg::ZlogFieldCallsign, 13}, {line.rstSent, msg::ZlogFieldRst, 4},
+                {line.nrSent, msg::ZlogFieldNrSent, 8}, {line.rstRcvd, msg::ZlogFieldRst, 4},
+                {line.nrRcvd, msg::ZlogFieldNrRcvd, 8}, {line.mode, msg::ZlogFieldMode, 5},
+                {line.points, msg::ZlogFieldPoints, 3}});
 }
 
 // The cuts of the zlo record's short strings (BuildZloRecord stores the
 // trimmed texts, the operator as it is).
 void ReportZloCuts(ConvReport& report, std::int64_t recNo, const ZloQso& z) {
-    const struct {
-        std::string value;
-        const std::string& field;
-        std::size_t width;
-    } fields[] = {
-        {Trim(z.call), msg::ZlogFieldCallsign(), 12}, {Trim(z.nrSent), msg::ZlogFieldNrSent(), 8},
-        {Trim(z.nrRcvd), msg::ZlogFieldNrRcvd(), 9},  {Trim(z.multi1), msg::ZlogFieldMulti(), 30},
-        {z.op, msg::ZlogFieldOperator(), 14},         {Trim(z.memo), msg::ZlogFieldMemo(), 64},
-    };
-    for (const auto& f : fields) ReportCut(report, recNo, "zlo", f.field, f.value, f.width);
+    ReportCuts(report, recNo, "zlo",
+               {{TrimView(z.call), msg::ZlogFieldCallsign, 12}, {TrimView(z.nrSent), msg::ZlogFieldNrSent, 8},
+                {TrimView(z.nrRcvd), msg::ZlogFieldNrRcvd, 9}, {TrimView(z.multi1), msg::ZlogFieldMulti, 30},
+                {z.op, msg::ZlogFieldOperator, 14}, {TrimView(z.memo), msg::ZlogFieldMemo, 64}});
 }
 
 std::string HeaderContestName(const std::filesystem::path& file, AdifEncoding encoding) {
@@ -253,18 +256,22 @@ N1mmJob MakeN1mmJob(const Settings& s, const std::filesystem::path& input, const
 }
 
 std::string N1mmCsvFreq(std::string_view freq, bool onlyMHz) {
-    const std::string f(freq);
-    const auto dot = f.find('.');
-    if (dot == std::string::npos) return f;
-    const std::string whole = f.substr(0, dot);
-    std::string frac = f.substr(dot + 1);
-    if (const auto d2 = frac.find('.'); d2 != std::string::npos) frac = frac.substr(0, d2);
-    const std::string three = whole + "." + (frac + "000").substr(0, 3);
-    if (!onlyMHz) return three;
+    const std::size_t dot = freq.find('.');
+    if (dot == std::string_view::npos) return std::string(freq);
+    const std::string_view whole = freq.substr(0, dot);
+    std::string_view frac = freq.substr(dot + 1);
+    frac = frac.substr(0, frac.find('.'));
+    std::string out(whole);
+    out += '.';
+    if (!onlyMHz) {  // three decimals, padded with zeros
+        out.append(frac.substr(0, 3)).append(3 - std::min<std::size_t>(frac.size(), 3), '0');
+        return out;
+    }
     // 1.8, 1.9, 3.5 and 3.8 MHz keep their first decimal.
-    const std::string first = whole + "." + (frac + "0").substr(0, 1);
-    if (first == "1.8" || first == "1.9" || first == "3.5" || first == "3.8") return first;
-    return whole;
+    out += frac.empty() ? '0' : frac[0];
+    if (out == "1.8" || out == "1.9" || out == "3.5" || out == "3.8") return out;
+    out.resize(whole.size());
+    return out;
 }
 
 std::string SerialExchange(std::int64_t n) {
