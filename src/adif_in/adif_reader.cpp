@@ -272,7 +272,7 @@ struct ValueBytes {
 // by characters (some writers count those). When no reading ends before a
 // tag, the value ends at its byte length or the next "<", whichever is first.
 // A tag without a usable length keeps the value up to the next "<".
-Scan ScanTag(std::string_view s, std::size_t lt, bool complete, bool utf8, TagSpan& t) {
+[[gnu::always_inline]] inline Scan ScanTag(std::string_view s, std::size_t lt, bool complete, bool utf8, TagSpan& t) {
     const char* d = s.data();
     const std::size_t n = s.size();
     const std::size_t i = NameEnd(d, lt + 1, n);
@@ -450,20 +450,24 @@ AdifRecordReader::~AdifRecordReader() {
 bool AdifRecordReader::Fill() {
     if (eof_) return false;
     if (pos_ > 0) {
-        buf_.erase(0, pos_);
+        std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
+        end_ -= pos_;
         pos_ = 0;
     }
-    const std::size_t old = buf_.size();
-    buf_.resize(old + kBlock);
-    const std::size_t n = std::fread(buf_.data() + old, 1, kBlock, f_);
-    buf_.resize(old + n);
+    // Room for one more block; the buffer only grows, so it is cleared once.
+    if (buf_.size() < end_ + kBlock) buf_.resize(end_ + kBlock);
+    const std::size_t n = std::fread(buf_.data() + end_, 1, kBlock, f_);
+    end_ += n;
     if (n < kBlock) {
         if (std::ferror(f_)) throw Error(msg::CannotReadFile(), file_);
         eof_ = true;
     }
     if (firstFill_) {
         firstFill_ = false;
-        if (HasUtf8Bom(buf_)) buf_.erase(0, 3);
+        if (HasUtf8Bom(Block())) {
+            std::memmove(buf_.data(), buf_.data() + 3, end_ - 3);
+            end_ -= 3;
+        }
     }
     return n > 0;
 }
@@ -579,18 +583,19 @@ AdifRecordReader::Result AdifRecordReader::NextRecord(AdifRecord& rec) {
     startRecord();
     bool any = false, byChars = false, tooLong = false;
     for (;;) {
-        const std::size_t lt = FindTagStart(buf_, pos_);
+        const std::string_view block = Block();
+        const std::size_t lt = FindTagStart(block, pos_);
         if (lt == std::string::npos) {
-            pos_ = buf_.size();
+            pos_ = end_;
             if (Refill(rec)) continue;
             break;
         }
         TagSpan t;
-        const Scan scan = ScanTag(buf_, lt, eof_, utf8, t);
+        const Scan scan = ScanTag(block, lt, eof_, utf8, t);
         if (scan == Scan::More) {
             pos_ = lt;
             // A tag or value that never ends within the cap is no tag.
-            if (buf_.size() - pos_ > kMaxLineBytes + kBlock) {
+            if (end_ - pos_ > kMaxLineBytes + kBlock) {
                 tooLong = true;
                 pos_ = lt + 1;
             }
@@ -602,7 +607,7 @@ AdifRecordReader::Result AdifRecordReader::NextRecord(AdifRecord& rec) {
             continue;
         }
         pos_ = t.valueEnd;
-        const std::string_view name = TrimView(std::string_view(buf_).substr(lt + 1, t.nameEnd - lt - 1));
+        const std::string_view name = TrimView(block.substr(lt + 1, t.nameEnd - lt - 1));
         if (!t.field) {
             if (NameIsWord(name, "EOR")) {
                 started_ = true;

@@ -231,8 +231,10 @@ private:
     std::filesystem::path file_;
     std::FILE* f_ = nullptr;
     AdifEncoding encoding_;
-    std::string buf_;
+    std::string buf_;      // the bytes read: [0, end_) of it; the rest is room
+    std::size_t end_ = 0;
     std::size_t pos_ = 0;  // where the search for the next tag goes on in buf_
+    std::string_view Block() const { return {buf_.data(), end_}; }
     bool eof_ = false;
     bool countOnly_ = false;  // record bounds only, no fields
     ConvReport* report_ = nullptr;
