@@ -234,12 +234,18 @@ std::uint64_t LoadPart(const char* p, std::size_t n, const char* limit) {
     return w;
 }
 
-// Where the tag name that goes on at `i` ends: the first ":", ">" or "<", or `n`.
+// Where the tag name that goes on at `i` ends: the first ":", ">" or "<", or
+// `n`. Those bytes (3A, 3C, 3E) and "8" (38) are the bytes b with b | 06 = 3E,
+// found with one test per word; an "8" is passed over byte by byte.
 std::size_t NameEnd(const char* d, std::size_t i, std::size_t n) {
     for (std::uint64_t w; i + sizeof w <= n; i += sizeof w) {
         std::memcpy(&w, d + i, sizeof w);
-        if (const std::uint64_t hit = BytesEqual(w, ':') | BytesEqual(w, '>') | BytesEqual(w, '<'))
-            return i + static_cast<std::size_t>(std::countr_zero(hit)) / 8;
+        if (const std::uint64_t hit = BytesEqual(w | (kOnes * 0x06), 0x3E)) {
+            i += static_cast<std::size_t>(std::countr_zero(hit)) / 8;
+            if (d[i] != '8') return i;
+            ++i;
+            break;
+        }
     }
     while (i < n && !TagByteIs(d[i], kEndsName)) ++i;
     return i;
