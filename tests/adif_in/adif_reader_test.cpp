@@ -319,6 +319,52 @@ TEST(AdifFile, LargeUtf8FileIsDetectedAcrossReadBlocks) {
     EXPECT_EQ(tw::DetectAdifEncoding(dir / "big.adi"), tw::AdifEncoding::Cp932);
 }
 
+TEST(AdifFile, RecordFieldsAreThoseOfTheRecordText) {
+    // The reader hands out fields, not texts: they must be the fields its
+    // record text reads back as, also for records cut by the end of a read
+    // block, values that lose their line ends, and a value that is no whole
+    // CP932 characters once its line end is gone (its text reads otherwise).
+    twtest::TempDir dir;
+    const std::string rec = "<CALL:6>JA1XXX <NAME:7>Ta\r\nro <QTH:4>\x93\x8c\x8b\x9e <QSO_DATE:8:d>20240101 <EOR>\r\n";
+    const std::string odd = "<CALL:6>JA1XXX<COMMENT:4>a<\x82\n<QSO_DATE:8>20200101<EOR>\r\n";
+    std::string text = "<EOH>";
+    while (text.size() < (1u << 20) + 4096) text += rec;
+    text += odd;
+    twtest::WriteBytes(dir / "f.adi", text);
+    for (auto e : {tw::AdifEncoding::Cp932, tw::AdifEncoding::Utf8}) {
+        tw::AdifRecordReader byFields(dir / "f.adi", e), byText(dir / "f.adi", e);
+        tw::AdifRecord record, fromText;
+        std::string t;
+        std::size_t n = 0;
+        AdifQso last;
+        while (byFields.Next(record)) {
+            tw::ParseAdifRecord(record, tw::AdifTableIndex(ShippedTables()), last);
+            ASSERT_TRUE(byText.Next(t));
+            fromText.AssignText(t);
+            ASSERT_EQ(record.fields().size(), fromText.fields().size()) << "record " << n;
+            for (std::size_t k = 0; k < record.fields().size(); ++k) {
+                EXPECT_EQ(record.fields()[k].name, fromText.fields()[k].name);
+                EXPECT_EQ(record.fields()[k].value, fromText.fields()[k].value);
+                EXPECT_EQ(record.fields()[k].length, fromText.fields()[k].length);
+            }
+            ++n;
+        }
+        EXPECT_FALSE(byText.Next(t));
+        EXPECT_EQ(n, static_cast<std::size_t>(tw::CountAdifRecords(dir / "f.adi", e)));
+        if (e == tw::AdifEncoding::Cp932) {
+            EXPECT_EQ(last.COMMENT, "a");  // cut at its "<", as the record text reads
+            EXPECT_EQ(last.QSO_DATE, "20200101");
+        }
+    }
+    tw::AdifRecordReader r(dir / "f.adi", tw::AdifEncoding::Cp932);
+    tw::AdifRecord first;
+    ASSERT_TRUE(r.Next(first));
+    AdifQso q;
+    tw::ParseAdifRecord(first, tw::AdifTableIndex(ShippedTables()), q);
+    EXPECT_EQ(q.NAME, "Taro");
+    EXPECT_EQ(q.QTH, S(u8"東京"));
+}
+
 TEST(AdifFile, MissingFileIsAnError) {
     twtest::TempDir dir;
     try {
