@@ -507,6 +507,7 @@ bool AdifRecordReader::Next(AdifRecord& rec) {
         if (!report_) throw RecordError(msg::LineTooLong(kMaxLineMiB), file_, record_);
         report_->Skip(record_, msg::LineTooLong(kMaxLineMiB));
         rec.fields_.clear();
+        rec.passedOver_ = true;
         return true;
     }
 }
@@ -514,7 +515,7 @@ bool AdifRecordReader::Next(AdifRecord& rec) {
 bool AdifRecordReader::Next(std::string& text) {
     if (!Next(textRecord_)) return false;
     text.clear();
-    if (!textRecord_.empty()) textRecord_.AppendText(text);
+    if (!textRecord_.passedOver()) textRecord_.AppendText(text);
     return true;
 }
 
@@ -580,6 +581,7 @@ AdifRecordReader::Result AdifRecordReader::NextRecord(AdifRecord& rec) {
     const bool utf8 = encoding_ == AdifEncoding::Utf8;
     auto startRecord = [&] {
         rec.fields_.clear();
+        rec.passedOver_ = false;
         rec.store_.clear();
         spans_.clear();
         textSize_ = 0;
@@ -657,7 +659,7 @@ std::int64_t CountAdifRecords(const fs::path& file, AdifEncoding encoding) {
 void AdifRecord::AssignText(std::string_view text) {
     store_.assign(text);
     fromText_ = true;
-    eor_ = false;
+    eor_ = passedOver_ = false;
     fields_.clear();
     std::size_t pos = 0;
     AdifField f;

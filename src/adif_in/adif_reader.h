@@ -143,8 +143,8 @@ struct AdifRecordField {
 class AdifRecord {
 public:
     const std::vector<AdifRecordField>& fields() const { return fields_; }
-    // True for a record the reader passed over (over the size cap).
-    bool empty() const { return fields_.empty(); }
+    // True for a record the reader passed over (over the size cap): no fields.
+    bool passedOver() const { return passedOver_; }
     // The fields of a record text.
     void AssignText(std::string_view text);
     // The record text: each field as "<NAME:LENGTH>VALUE" with the value's
@@ -157,6 +157,7 @@ private:
     std::string store_;    // values that are not in the reader's block
     bool fromText_ = false;  // store_ holds the record text the fields are in
     bool eor_ = false;
+    bool passedOver_ = false;
 };
 
 // Parses one record (CP932) into `q` (which is cleared first). Applies
@@ -194,8 +195,8 @@ public:
 
     // The next record, its values in CP932 with their line ends removed.
     // Text without a field (blank space, an end-of-file mark) is no record.
-    // A record over kMaxLineBytes comes empty, reported in the report (or
-    // throws tw::Error without one). False at the end of the file.
+    // A record over kMaxLineBytes comes passed over, reported in the report
+    // (or throws tw::Error without one). False at the end of the file.
     bool Next(AdifRecord& record);
     // The next record as its text (AdifRecord::AppendText), empty for a
     // record over the cap.

@@ -326,7 +326,7 @@ ConvCounts ConvertAdifToHamlogCsv(const L2hJob& job, const ConversionTables& tab
     while (reader.Next(record)) {
         const std::int64_t rec = reader.recordNumber();
         ++counts.input;
-        if (record.empty()) continue;  // a record over the size cap, reported by the reader
+        if (record.passedOver()) continue;  // a record over the size cap, reported by the reader
         if (reader.lastUnmappable() > 0)
             report.Warn(rec, msg::AdifUnmappable(static_cast<long long>(reader.lastUnmappable())));
         ParseAdifRecord(record, index, q);

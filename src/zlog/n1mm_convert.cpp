@@ -445,7 +445,7 @@ N1mmResult ConvertN1mmAdif(const N1mmJob& job, const RefTables& ref, Progress& p
         const std::int64_t recNo = reader.recordNumber();
         ++result.counts.input;
         progress.setValue(result.counts.input);
-        if (record.empty()) continue;  // a record over the size cap, reported by the reader
+        if (record.passedOver()) continue;  // a record over the size cap, reported by the reader
         ParseN1mmRecord(record, job.parse, q);
         const AdifQso& a = q.adif;
         if (const std::string problem = AdifQsoProblem(a); !problem.empty()) {

@@ -331,9 +331,10 @@ TEST(AdifFile, RecordFieldsAreThoseOfTheRecordText) {
     while (text.size() < (1u << 20) + 4096) text += rec;
     text += odd;
     twtest::WriteBytes(dir / "f.adi", text);
+    tw::AdifRecord record;
     for (auto e : {tw::AdifEncoding::Cp932, tw::AdifEncoding::Utf8}) {
         tw::AdifRecordReader byFields(dir / "f.adi", e), byText(dir / "f.adi", e);
-        tw::AdifRecord record, fromText;
+        tw::AdifRecord fromText;
         std::string t;
         std::size_t n = 0;
         AdifQso last;
@@ -356,6 +357,16 @@ TEST(AdifFile, RecordFieldsAreThoseOfTheRecordText) {
             EXPECT_EQ(last.QSO_DATE, "20200101");
         }
     }
+    // A record without fields is still a record (it has no CALL), not one passed over.
+    twtest::WriteBytes(dir / "g.adi", "<EOR><CALL:3>K1A<EOR>");
+    tw::AdifRecordReader g(dir / "g.adi");
+    ASSERT_TRUE(g.Next(record));
+    EXPECT_FALSE(record.passedOver());
+    EXPECT_TRUE(record.fields().empty());
+    ASSERT_TRUE(g.Next(record));
+    EXPECT_EQ(record.fields().size(), 1u);
+    EXPECT_FALSE(g.Next(record));
+
     tw::AdifRecordReader r(dir / "f.adi", tw::AdifEncoding::Cp932);
     tw::AdifRecord first;
     ASSERT_TRUE(r.Next(first));
