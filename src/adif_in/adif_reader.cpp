@@ -284,6 +284,26 @@ struct ValueBytes {
     const std::size_t i = NameEnd(d, lt + 1, n);
     if (i == n) return complete ? Scan::NotTag : Scan::More;
     if (d[i] == '<') return Scan::NotTag;
+    if (d[i] == ':') {
+        // Most fields: "<NAME:DIGITS>" and an ASCII value within the text,
+        // taken by its length at once.
+        std::size_t j = i + 1, len = 0;
+        while (j < n && j - i <= 9 && IsDigit(d[j])) len = len * 10 + static_cast<std::size_t>(d[j++] - '0');
+        if (j > i + 1 && j < n && d[j] == '>' && len <= kMaxLineBytes && len <= n - j - 1) {
+            const ValueBytes bytes = Classify(d + j + 1, len, d + n);
+            if (!bytes.high) {
+                t.nameEnd = i;
+                t.lengthBegin = i + 1;
+                t.lengthEnd = j;
+                t.valueBegin = j + 1;
+                t.valueEnd = j + 1 + len;
+                t.field = t.ascii = true;
+                t.byChars = false;
+                t.lineEnds = bytes.lineEnds;
+                return Scan::Tag;
+            }
+        }
+    }
     t = TagSpan{};
     t.nameEnd = i;
     if (d[i] == '>') {  // a tag without a value (EOR, EOH)
@@ -615,9 +635,9 @@ AdifRecordReader::Result AdifRecordReader::NextRecord(AdifRecord& rec) {
             continue;
         }
         pos_ = t.valueEnd;
-        const std::string_view name = TrimView(block.substr(lt + 1, t.nameEnd - lt - 1));
+        auto name = [&] { return TrimView(block.substr(lt + 1, t.nameEnd - lt - 1)); };
         if (!t.field) {
-            if (NameIsWord(name, "EOR")) {
+            if (NameIsWord(name(), "EOR")) {
                 started_ = true;
                 ++record_;
                 if (tooLong) return Result::TooLong;
@@ -625,7 +645,7 @@ AdifRecordReader::Result AdifRecordReader::NextRecord(AdifRecord& rec) {
                 if (byChars && report_) report_->Warn(record_, msg::AdifLengthInCharacters());
                 return Result::Record;
             }
-            if (!started_ && NameIsWord(name, "EOH")) {
+            if (!started_ && NameIsWord(name(), "EOH")) {
                 // The header ends here; its fields are not a record.
                 started_ = hadHeader_ = true;
                 startRecord();
@@ -636,7 +656,7 @@ AdifRecordReader::Result AdifRecordReader::NextRecord(AdifRecord& rec) {
         any = true;
         if (countOnly_ || tooLong) continue;
         byChars = byChars || t.byChars;
-        TakeField(rec, name, t.valueBegin, t.valueEnd, t.lineEnds, t.ascii);
+        TakeField(rec, name(), t.valueBegin, t.valueEnd, t.lineEnds, t.ascii);
         if (textSize_ > kMaxLineBytes) tooLong = true;
     }
     if (!any) return Result::End;
