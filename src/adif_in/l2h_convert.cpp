@@ -294,10 +294,16 @@ bool MapL2hRow(const L2hJob& job, int timeMode, const AdifQso& q, const L2hTable
 
 std::string WithoutPowerLetters(std::string_view s) {
     std::string out;
+    out.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
-        const std::size_t n = CharBytesAt(s, i);
         const char c = s[i];
-        if (!(n == 1 && (c == 'H' || c == 'M' || c == 'L' || c == 'P'))) out.append(s.substr(i, n));
+        if (static_cast<unsigned char>(c) < 0x80) {  // a single byte, never part of a double-byte character
+            if (c != 'H' && c != 'M' && c != 'L' && c != 'P') out.push_back(c);
+            ++i;
+            continue;
+        }
+        const std::size_t n = CharBytesAt(s, i);
+        out.append(s.substr(i, n));
         i += n;
     }
     return out;

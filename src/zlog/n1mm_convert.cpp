@@ -57,11 +57,21 @@ bool NameIs(std::string_view name, std::string_view upper) {
 }
 
 ExtraTag WhichExtraTag(std::string_view name) {
-    if (NameIs(name, "STATION_CALLSIGN")) return ExtraTag::StationCallsign;
-    if (NameIs(name, "CONTEST_ID")) return ExtraTag::ContestId;
-    if (NameIs(name, "JCC")) return ExtraTag::Jcc;
-    if (NameIs(name, "JCG")) return ExtraTag::Jcg;
-    if (NameIs(name, "APP_N1MM_EXCHANGE1")) return ExtraTag::Exchange1;
+    switch (name.size()) {  // the names differ in length but for JCC and JCG
+        case 3:
+            if (NameIs(name, "JCC")) return ExtraTag::Jcc;
+            if (NameIs(name, "JCG")) return ExtraTag::Jcg;
+            break;
+        case 10:
+            if (NameIs(name, "CONTEST_ID")) return ExtraTag::ContestId;
+            break;
+        case 16:
+            if (NameIs(name, "STATION_CALLSIGN")) return ExtraTag::StationCallsign;
+            break;
+        case 18:
+            if (NameIs(name, "APP_N1MM_EXCHANGE1")) return ExtraTag::Exchange1;
+            break;
+    }
     return ExtraTag::None;
 }
 
