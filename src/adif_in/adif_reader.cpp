@@ -5,6 +5,7 @@
 #include <bit>
 #include <cerrno>
 #include <chrono>
+#include <functional>
 #include <cstring>
 #include <vector>
 
@@ -498,22 +499,40 @@ bool AdifRecordReader::Fill() {
     return n > 0;
 }
 
+template <class Append>
+std::string_view AdifRecord::Store(Append&& append) {
+    const char* old = store_.data();
+    const std::size_t oldSize = store_.size();
+    append(store_);
+    if (store_.data() != old) {
+        const std::less<const char*> before;
+        auto follow = [&](std::string_view& v) {
+            if (!v.empty() && !before(v.data(), old) && before(v.data(), old + oldSize))
+                v = std::string_view(store_.data() + (v.data() - old), v.size());
+        };
+        for (AdifRecordField& f : fields_) {
+            follow(f.name);
+            follow(f.value);
+        }
+    }
+    return std::string_view(store_).substr(oldSize);
+}
+
 bool AdifRecordReader::Refill(AdifRecord& rec) {
-    // The block before pos_ goes away: the fields read so far move to the store.
-    std::string& store = rec.store_;
-    for (FieldSpan& f : spans_) {
-        if (!f.nameStored) {
-            const std::size_t at = store.size();
-            store.append(buf_, f.name, f.nameSize);
-            f.name = at;
-            f.nameStored = true;
+    // The block before pos_ goes away: the fields read so far that are in it
+    // move to the store.
+    const std::less<const char*> before;
+    auto keep = [&](std::string_view& v) {
+        if (v.empty()) {
+            v = {};
+        } else if (!before(v.data(), buf_.data()) && before(v.data(), buf_.data() + end_)) {
+            const std::string_view bytes = v;
+            v = rec.Store([&](std::string& store) { store.append(bytes); });
         }
-        if (!f.valueStored) {
-            const std::size_t at = store.size();
-            store.append(buf_, f.value, f.valueSize);
-            f.value = at;
-            f.valueStored = true;
-        }
+    };
+    for (std::size_t k = 0; k < rec.fields_.size(); ++k) {
+        keep(rec.fields_[k].name);
+        keep(rec.fields_[k].value);
     }
     return Fill();
 }
@@ -542,54 +561,38 @@ bool AdifRecordReader::Next(std::string& text) {
 void AdifRecordReader::TakeField(AdifRecord& rec, std::string_view name, std::size_t valueBegin,
                                  std::size_t valueEnd, bool lineEnds, bool ascii) {
     const bool utf8 = encoding_ == AdifEncoding::Utf8;
-    FieldSpan f{static_cast<std::size_t>(name.data() - buf_.data()), name.size(), valueBegin, valueEnd - valueBegin,
-                false, false};
+    AdifRecordField f{name, std::string_view(buf_.data() + valueBegin, valueEnd - valueBegin)};
     if (!ascii) {
-        const ValueBytes bytes = Classify(buf_.data() + valueBegin, f.valueSize, buf_.data() + buf_.size());
+        const ValueBytes bytes = Classify(f.value.data(), f.value.size(), buf_.data() + buf_.size());
         ascii = !bytes.high;
         lineEnds = bytes.lineEnds;
     }
     // The value stays in the block unless its line ends go or it is UTF-8
     // text to be made CP932.
-    if (lineEnds || (utf8 && !ascii)) {
-        std::string_view raw(buf_.data() + valueBegin, f.valueSize);
-        std::string& store = rec.store_;
-        const std::size_t at = store.size();
-        if (utf8 && !ascii) {
-            if (lineEnds) {
-                value_.clear();
-                AppendWithoutLineEnds(raw, value_);
-                raw = value_;
-            }
-            AppendUtf8ToCp932(raw, store, &unmappable_);
-        } else {
-            AppendWithoutLineEnds(raw, store);
+    if (utf8 && !ascii) {
+        std::string_view raw = f.value;
+        if (lineEnds) {
+            value_.clear();
+            AppendWithoutLineEnds(raw, value_);
+            raw = value_;
         }
-        f.value = at;
-        f.valueSize = store.size() - at;
-        f.valueStored = true;
+        f.value = rec.Store([&](std::string& store) { AppendUtf8ToCp932(raw, store, &unmappable_); });
+    } else if (lineEnds) {
+        const std::string_view raw = f.value;
+        f.value = rec.Store([&](std::string& store) { AppendWithoutLineEnds(raw, store); });
     }
     // A value that is no whole CP932 characters reads back from the record
     // text otherwise than it was taken: such a record is given as its text reads.
-    if (!ascii) {
-        const char* base = f.valueStored ? rec.store_.data() : buf_.data();
-        if (!WholeCp932Chars(std::string_view(base + f.value, f.valueSize))) byText_ = true;
-    }
+    if (!ascii && !WholeCp932Chars(f.value)) byText_ = true;
+    f.length = f.value.size();
     // The record text holds each field as "<NAME:LENGTH>VALUE".
-    textSize_ += f.nameSize + f.valueSize + DecimalDigits(f.valueSize) + 3;
-    spans_.push_back(f);
+    textSize_ += f.name.size() + f.value.size() + DecimalDigits(f.value.size()) + 3;
+    rec.fields_.push_back(f);
 }
 
 void AdifRecordReader::FinishRecord(AdifRecord& rec, bool eor) {
     rec.eor_ = eor;
     rec.fromText_ = false;
-    rec.fields_.clear();
-    auto view = [&](std::size_t at, std::size_t size, bool stored) {
-        return std::string_view((stored ? rec.store_.data() : buf_.data()) + at, size);
-    };
-    for (const FieldSpan& f : spans_)
-        rec.fields_.push_back({view(f.name, f.nameSize, f.nameStored), view(f.value, f.valueSize, f.valueStored),
-                               f.valueSize});
     if (byText_) {
         text_.clear();
         rec.AppendText(text_);
@@ -603,7 +606,6 @@ AdifRecordReader::Result AdifRecordReader::NextRecord(AdifRecord& rec) {
         rec.fields_.clear();
         rec.passedOver_ = false;
         rec.store_.clear();
-        spans_.clear();
         textSize_ = 0;
         byText_ = false;
         unmappable_ = 0;
@@ -815,11 +817,16 @@ constexpr NameKey KeyOf(std::string_view upper) {
 // The key of a name of at most kMaxFieldName bytes; false when it has a
 // byte of 0x80 or more. ASCII letters a-z are made A-Z eight at a time.
 bool KeyOfName(std::string_view name, NameKey& key) {
-    char bytes[sizeof key.w] = {};
-    std::memcpy(bytes, name.data(), name.size());
-    for (std::size_t i = 0; i < 3; ++i) {
-        std::uint64_t w;
-        std::memcpy(&w, bytes + 8 * i, sizeof w);
+    const std::size_t n = name.size();
+    for (std::size_t i = 0; 8 * i < n; ++i) {
+        const std::size_t take = std::min<std::size_t>(8, n - 8 * i);
+        std::uint64_t w = 0;
+        if (take == 8) {
+            std::memcpy(&w, name.data() + 8 * i, sizeof w);
+        } else {
+            for (std::size_t k = 0; k < take; ++k)
+                w |= std::uint64_t{static_cast<unsigned char>(name[8 * i + k])} << (8 * k);
+        }
         if (w & kHigh) return false;
         // The high bit of each byte: at or above 'a', and above 'z'.
         const std::uint64_t fromA = w + kOnes * (0x80 - 'a'), pastZ = w + kOnes * (0x80 - 'z' - 1);

@@ -153,6 +153,11 @@ public:
 
 private:
     friend class AdifRecordReader;
+    // Appends to the store by append(store_) and gives the bytes appended;
+    // the fields that point into the store follow it when it moves.
+    template <class Append>
+    std::string_view Store(Append&& append);
+
     std::vector<AdifRecordField> fields_;
     std::string store_;    // values that are not in the reader's block
     bool fromText_ = false;  // store_ holds the record text the fields are in
@@ -215,12 +220,6 @@ public:
 
 private:
     enum class Result { Record, TooLong, End };
-    // Where a field of the record being read is: in buf_, or in the
-    // record's store once a refill has moved it there.
-    struct FieldSpan {
-        std::size_t name, nameSize, value, valueSize;
-        bool nameStored, valueStored;
-    };
     bool Fill();
     // Fill, keeping the fields read so far (moved into the record's store).
     bool Refill(AdifRecord& rec);
@@ -244,10 +243,9 @@ private:
     bool hadHeader_ = false;
     std::int64_t record_ = 0;
     std::size_t unmappable_ = 0;
-    // The record being read: its fields, the size of its text, and whether a
-    // value is no whole CP932 characters (its fields are then those its
-    // text reads back as).
-    std::vector<FieldSpan> spans_;
+    // The record being read: the size of its text, and whether a value is
+    // no whole CP932 characters (its fields are then those its text reads
+    // back as).
     std::size_t textSize_ = 0;
     bool byText_ = false;
     std::string value_;
