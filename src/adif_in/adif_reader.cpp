@@ -30,12 +30,13 @@ namespace fs = std::filesystem;
 // character boundaries.
 
 void AdifQso::Clear() {
+    for (std::string_view* f : {&CALL, &NAME, &QTH, &SUBMODE, &RST_SENT, &RST_RCVD, &GRIDSQUARE, &DXCC, &STATE, &IOTA,
+                                &QSO_DATE, &TIME_ON, &JCC, &JCG, &APP_N1MM_EXCHANGE1, &APP_N1MM_POINTS,
+                                &APP_N1MM_RADIO_NR, &SECTION, &SRX, &STX, &OPERATOR, &COMMENT, &AGE})
+        *f = {};
     // Emptied in place: the strings keep their buffers from record to record.
-    for (std::string* f : {&CALL, &NAME, &QTH, &FREQ, &BAND, &MODE, &SUBMODE, &RST_SENT, &RST_RCVD, &GRIDSQUARE,
-                           &DXCC, &CQZ, &ITUZ, &STATE, &CNTY, &IOTA, &QSL_VIA, &qsl_route, &qsl_sent_mark,
-                           &qsl_rcvd_mark, &QSO_DATE, &qso_date_slash, &TIME_ON, &time_colon, &time_hhmm, &JCC, &JCG,
-                           &APP_N1MM_EXCHANGE1, &APP_N1MM_POINTS, &APP_N1MM_RADIO_NR, &SECTION, &SRX, &STX,
-                           &OPERATOR, &COMMENT, &AGE, &band_memo, &band_place})
+    for (std::string* f : {&FREQ, &BAND, &MODE, &CQZ, &ITUZ, &CNTY, &QSL_VIA, &qsl_route, &qsl_sent_mark, &qsl_rcvd_mark,
+                           &qso_date_slash, &time_colon, &time_hhmm, &band_memo, &band_place})
         f->clear();
     has_call = has_date = has_time = band_row = false;
     tag_count = 0;
@@ -679,18 +680,18 @@ std::int64_t CountAdifRecords(const fs::path& file, AdifEncoding encoding) {
 }
 
 void AdifRecord::AssignText(std::string_view text) {
-    store_.assign(text);
+    text_ = text;
     fromText_ = true;
     eor_ = passedOver_ = false;
     fields_.clear();
     std::size_t pos = 0;
     AdifField f;
-    while (NextAdifField(store_, pos, f)) fields_.push_back({TrimView(f.name), f.value, PlainLength(f.length)});
+    while (NextAdifField(text, pos, f)) fields_.push_back({TrimView(f.name), f.value, PlainLength(f.length)});
 }
 
 void AdifRecord::AppendText(std::string& out) const {
     if (fromText_) {
-        out.append(store_);
+        out.append(text_);
         return;
     }
     for (const AdifRecordField& f : fields_) {
@@ -883,24 +884,24 @@ void ApplyField(AdifQso& q, Field field, std::size_t length, std::string_view va
     const std::string_view t = TrimView(value);
     switch (field) {
         case Field::CALL:
-            q.CALL.assign(value);
+            q.CALL = value;
             q.has_call = !t.empty();
             break;
-        case Field::AGE: q.AGE.assign(value); break;
-        case Field::NAME: q.NAME.assign(t); break;
-        case Field::QTH: q.QTH.assign(t); break;
+        case Field::AGE: q.AGE = value; break;
+        case Field::NAME: q.NAME = t; break;
+        case Field::QTH: q.QTH = t; break;
         case Field::FREQ:
             q.FREQ.assign(t);
             if (AnsiLenB(q.FREQ) > 7) q.FREQ = Left(q.FREQ, 7);
             break;
         case Field::BAND: q.BAND.assign(t); break;
-        case Field::RST_SENT: q.RST_SENT.assign(t); break;
-        case Field::RST_RCVD: q.RST_RCVD.assign(t); break;
+        case Field::RST_SENT: q.RST_SENT = t; break;
+        case Field::RST_RCVD: q.RST_RCVD = t; break;
         case Field::MODE: q.MODE.assign(t); break;
-        case Field::SUBMODE: q.SUBMODE.assign(t); break;
+        case Field::SUBMODE: q.SUBMODE = t; break;
         case Field::CQZ: q.CQZ = Prefixed("CQZ:", t); break;
         case Field::ITUZ: q.ITUZ = Prefixed("ITUZ:", t); break;
-        case Field::STATE: q.STATE.assign(t); break;
+        case Field::STATE: q.STATE = t; break;
         case Field::CNTY: q.CNTY = Prefixed("CNTY:", t); break;
         case Field::QSL_VIA:
             if (!t.empty()) {
@@ -917,12 +918,12 @@ void ApplyField(AdifQso& q, Field field, std::size_t length, std::string_view va
             }
             break;
         case Field::QSL_RCVD: q.qsl_rcvd_mark = t == "Y" ? "*" : " "; break;
-        case Field::GRIDSQUARE: q.GRIDSQUARE.assign(t); break;
-        case Field::COMMENT: q.COMMENT.assign(t); break;
-        case Field::IOTA: q.IOTA.assign(t); break;
-        case Field::DXCC: q.DXCC.assign(t); break;
+        case Field::GRIDSQUARE: q.GRIDSQUARE = t; break;
+        case Field::COMMENT: q.COMMENT = t; break;
+        case Field::IOTA: q.IOTA = t; break;
+        case Field::DXCC: q.DXCC = t; break;
         case Field::QSO_DATE:
-            q.QSO_DATE.assign(t);
+            q.QSO_DATE = t;
             if (IsAsciiText(t)) {
                 q.qso_date_slash.assign(t.substr(0, 4)).append("/").append(SubAscii(t, 4, 2)).append("/");
                 q.qso_date_slash.append(t.size() >= 2 ? t.substr(t.size() - 2) : t);
@@ -934,7 +935,7 @@ void ApplyField(AdifQso& q, Field field, std::size_t length, std::string_view va
         case Field::TIME_ON: {
             // Only the lengths a time is written with (hhmm, hhmmss) are taken.
             if (length != 4 && length != 6) break;
-            q.TIME_ON.assign(t);
+            q.TIME_ON = t;
             if (IsAsciiText(t)) {
                 q.time_hhmm.assign(t.substr(0, 4));
                 q.time_colon.assign(t.substr(0, 2)).append(":").append(SubAscii(t, 2, 2));
@@ -945,18 +946,18 @@ void ApplyField(AdifQso& q, Field field, std::size_t length, std::string_view va
             q.has_time = !t.empty();
             break;
         }
-        case Field::JCC: q.JCC.assign(t); break;
-        case Field::JCG: q.JCG.assign(t); break;
-        case Field::SECTION: q.SECTION.assign(t); break;
-        case Field::SRX: q.SRX.assign(t); break;
-        case Field::STX: q.STX.assign(t); break;
-        case Field::OPERATOR: q.OPERATOR.assign(t); break;
+        case Field::JCC: q.JCC = t; break;
+        case Field::JCG: q.JCG = t; break;
+        case Field::SECTION: q.SECTION = t; break;
+        case Field::SRX: q.SRX = t; break;
+        case Field::STX: q.STX = t; break;
+        case Field::OPERATOR: q.OPERATOR = t; break;
         case Field::EXCHANGE1:
-            q.APP_N1MM_EXCHANGE1.assign(t);
-            q.JCC.assign(t);
+            q.APP_N1MM_EXCHANGE1 = t;
+            q.JCC = t;
             break;
-        case Field::POINTS: q.APP_N1MM_POINTS.assign(t); break;
-        case Field::RADIO_NR: q.APP_N1MM_RADIO_NR.assign(t); break;
+        case Field::POINTS: q.APP_N1MM_POINTS = t; break;
+        case Field::RADIO_NR: q.APP_N1MM_RADIO_NR = t; break;
     }
 }
 
@@ -1031,11 +1032,11 @@ std::string AdifQsoProblem(const AdifQso& q) {
                                  day{static_cast<unsigned>(Num(d.substr(6, 2)))}};
         dateOk = ymd.ok();
     }
-    if (!dateOk) return msg::AdifBadDate(q.QSO_DATE);
+    if (!dateOk) return msg::AdifBadDate(std::string(q.QSO_DATE));
     const std::string_view t = q.TIME_ON;
     bool timeOk = (t.size() == 4 || t.size() == 6) && AllDigits(t) && Num(t.substr(0, 2)) < 24 &&
                   Num(t.substr(2, 2)) < 60 && (t.size() == 4 || Num(t.substr(4, 2)) < 60);
-    if (!timeOk) return msg::AdifBadTime(q.TIME_ON);
+    if (!timeOk) return msg::AdifBadTime(std::string(q.TIME_ON));
     return {};
 }
 

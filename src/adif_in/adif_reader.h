@@ -38,40 +38,42 @@ namespace tw {
 class ConvReport;
 
 // One ADIF QSO as read. Every field is CP932 text and starts empty for each
-// record (nothing is carried over from the record before).
+// record (nothing is carried over from the record before). The values taken
+// as they are written are views of the record parsed (or of its text) and
+// stay valid while it does; the values made from them are strings.
 struct AdifQso {
-    std::string CALL;        // the value unchanged (not trimmed)
-    std::string NAME;        // trimmed (as all fields not marked otherwise)
-    std::string QTH;
+    std::string_view CALL;   // the value unchanged (not trimmed)
+    std::string_view NAME;   // trimmed (as all fields not marked otherwise)
+    std::string_view QTH;
     std::string FREQ;        // MHz; cut to its first 7 characters; or derived from the band
     std::string BAND;        // or derived from the frequency
     std::string MODE;        // trimmed; SUBMODE for MFSK/PSK; then the mode table when over 3 bytes
-    std::string SUBMODE;
-    std::string RST_SENT;
-    std::string RST_RCVD;
-    std::string GRIDSQUARE;
-    std::string DXCC;        // entity number as text, e.g. "339"
+    std::string_view SUBMODE;
+    std::string_view RST_SENT;
+    std::string_view RST_RCVD;
+    std::string_view GRIDSQUARE;
+    std::string_view DXCC;   // entity number as text, e.g. "339"
     std::string CQZ;         // "CQZ:" + value (empty when the tag is absent or blank)
     std::string ITUZ;        // "ITUZ:" + value
-    std::string STATE;
+    std::string_view STATE;
     std::string CNTY;        // "CNTY:" + value
-    std::string IOTA;
+    std::string_view IOTA;
     std::string QSL_VIA;     // "@" + value
     std::string qsl_route;       // "J" when QSL_VIA is given or QSL_SENT is "Y"; else empty
     std::string qsl_sent_mark;   // "*" for QSL_SENT "Y", " " for another value, empty without the tag
     std::string qsl_rcvd_mark;   // the same for QSL_RCVD
-    std::string QSO_DATE;        // e.g. 20160510
+    std::string_view QSO_DATE;   // e.g. 20160510
     std::string qso_date_slash;  // e.g. 2016/05/10
-    std::string TIME_ON;         // the value of a TIME_ON tag of length 4 or 6
+    std::string_view TIME_ON;    // the value of a TIME_ON tag of length 4 or 6
     std::string time_colon;      // e.g. 01:00
     std::string time_hhmm;       // e.g. 0100
-    std::string JCC;             // JCC, or APP_N1MM_EXCHANGE1 (whichever comes later)
-    std::string JCG;
-    std::string APP_N1MM_EXCHANGE1;
-    std::string APP_N1MM_POINTS;
-    std::string APP_N1MM_RADIO_NR;
-    std::string SECTION, SRX, STX, OPERATOR, COMMENT;
-    std::string AGE;         // the value unchanged (not trimmed)
+    std::string_view JCC;        // JCC, or APP_N1MM_EXCHANGE1 (whichever comes later)
+    std::string_view JCG;
+    std::string_view APP_N1MM_EXCHANGE1;
+    std::string_view APP_N1MM_POINTS;
+    std::string_view APP_N1MM_RADIO_NR;
+    std::string_view SECTION, SRX, STX, OPERATOR, COMMENT;
+    std::string_view AGE;    // the value unchanged (not trimmed)
     std::string band_memo;   // "Band=" + memo of the band-table row of BAND
     std::string band_place;  // that row's placement column ("1".."4" or other text)
 
@@ -145,7 +147,7 @@ public:
     const std::vector<AdifRecordField>& fields() const { return fields_; }
     // True for a record the reader passed over (over the size cap): no fields.
     bool passedOver() const { return passedOver_; }
-    // The fields of a record text.
+    // The fields of a record text, as views of it (it must outlive them).
     void AssignText(std::string_view text);
     // The record text: each field as "<NAME:LENGTH>VALUE" with the value's
     // byte length, then "<EOR>" when the record had one.
@@ -159,8 +161,9 @@ private:
     std::string_view Store(Append&& append);
 
     std::vector<AdifRecordField> fields_;
-    std::string store_;    // values that are not in the reader's block
-    bool fromText_ = false;  // store_ holds the record text the fields are in
+    std::string store_;      // values that are not in the reader's block
+    std::string_view text_;  // the record text the fields are in, for a record made from one
+    bool fromText_ = false;
     bool eor_ = false;
     bool passedOver_ = false;
 };
@@ -168,7 +171,7 @@ private:
 // Parses one record (CP932) into `q` (which is cleared first). Applies
 // the band and frequency derivations and the mode table of `tables`.
 void ParseAdifRecord(const AdifRecord& record, const AdifTableIndex& tables, AdifQso& q);
-// The same for a record text.
+// The same for a record text (which `q` then views).
 void ParseAdifRecord(std::string_view text, const ConversionTables& tables, AdifQso& q);
 void ParseAdifRecord(std::string_view text, const AdifTableIndex& tables, AdifQso& q);
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 
 #include "adif_out/date_time.h"
 #include "adif_out/field_mapping.h"
@@ -41,12 +42,13 @@ L2hJob L2hJob::FromWorkspace(const Workspace& ws) {
 namespace {
 
 // The parts joined by one space each (empty parts included), then trimmed at
-// both ends: empty parts inside leave their spaces.
-std::string J(std::initializer_list<const std::string*> parts) {
+// both ends: empty parts inside leave their spaces; a part without a value
+// is left out altogether.
+std::string J(std::initializer_list<std::optional<std::string_view>> parts) {
     std::string out;
     bool first = true;
-    for (const std::string* p : parts) {
-        if (!p) continue;  // a part that is left out altogether
+    for (const std::optional<std::string_view>& p : parts) {
+        if (!p) continue;
         if (!first) out += ' ';
         out += *p;
         first = false;
@@ -65,36 +67,33 @@ std::string J(std::initializer_list<const std::string*> parts) {
 
 L2hRemarks ComposeL2hRemarks(const AdifQso& q, const L2hRemarkOptions& o) {
     // Japanese stations get no zone texts.
-    static const std::string kNone;
-    const std::string* cqzp = &q.CQZ;
-    const std::string* ituzp = &q.ITUZ;
-    if (!TrimView(q.JCG).empty() || !TrimView(q.JCC).empty() || TrimView(q.DXCC) == "339") cqzp = ituzp = &kNone;
-    const std::string& cqz = *cqzp;
-    const std::string& ituz = *ituzp;
+    std::string_view cqz = q.CQZ, ituz = q.ITUZ;
+    if (!TrimView(q.JCG).empty() || !TrimView(q.JCC).empty() || TrimView(q.DXCC) == "339") cqz = ituz = {};
 
     const bool hasState = !q.STATE.empty();
-    const std::string w = hasState && o.check10 ? o.was_moji + q.STATE : std::string();
-    const std::string* state = hasState ? (o.check10 ? &w : &q.STATE) : nullptr;
+    const std::string w = hasState && o.check10 ? o.was_moji + std::string(q.STATE) : std::string();
+    std::optional<std::string_view> state;
+    if (hasState) state = o.check10 ? std::string_view(w) : q.STATE;
 
     L2hRemarks r;
     if (o.check9 && o.option2 == 1) {
-        r.Rmks1 = J({&q.QSL_VIA, &q.IOTA, &cqz, &ituz});
-        r.Rmks2 = o.check10 ? J({&q.CNTY, state}) : J({state, &q.CNTY});
+        r.Rmks1 = J({q.QSL_VIA, q.IOTA, cqz, ituz});
+        r.Rmks2 = o.check10 ? J({q.CNTY, state}) : J({state, q.CNTY});
     } else if (o.check9) {
         // "Ｒｍｋｓ １", and also "不特定" (or no choice): the state goes with the first remarks.
-        r.Rmks1 = J({&q.QSL_VIA, &q.IOTA, &cqz, &ituz, state});
-        r.Rmks2 = J({&q.CNTY});
+        r.Rmks1 = J({q.QSL_VIA, q.IOTA, cqz, ituz, state});
+        r.Rmks2 = J({q.CNTY});
     } else {
-        r.Rmks1 = J({&q.QSL_VIA, &q.IOTA, &cqz, &ituz});
-        r.Rmks2 = J({&q.CNTY});
+        r.Rmks1 = J({q.QSL_VIA, q.IOTA, cqz, ituz});
+        r.Rmks2 = J({q.CNTY});
     }
 
     if (q.band_row) {
-        const std::string& m = q.band_memo;
-        if (q.band_place == "1") r.Rmks1 = J({&m, &r.Rmks1});
-        else if (q.band_place == "2") r.Rmks1 = J({&r.Rmks1, &m});
-        else if (q.band_place == "3") r.Rmks2 = J({&m, &r.Rmks2});
-        else if (q.band_place == "4") r.Rmks2 = J({&r.Rmks2, &m});
+        const std::string_view m = q.band_memo;
+        if (q.band_place == "1") r.Rmks1 = J({m, r.Rmks1});
+        else if (q.band_place == "2") r.Rmks1 = J({r.Rmks1, m});
+        else if (q.band_place == "3") r.Rmks2 = J({m, r.Rmks2});
+        else if (q.band_place == "4") r.Rmks2 = J({r.Rmks2, m});
     }
     return r;
 }
@@ -251,7 +250,7 @@ bool MapL2hRow(const L2hJob& job, int timeMode, const AdifQso& q, const L2hTable
     if (jst) {
         const auto shifted = ShiftUtcToJstText(q.qso_date_slash, q.time_colon);
         if (!shifted) {  // AdifQsoProblem has checked the moment; kept for safety
-            report.Skip(rec, msg::AdifBadDate(q.QSO_DATE));
+            report.Skip(rec, msg::AdifBadDate(std::string(q.QSO_DATE)));
             return false;
         }
         const std::string& st = shifted->stamp;  // yyyy/mm/dd hh:mm

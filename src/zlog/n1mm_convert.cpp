@@ -103,11 +103,12 @@ std::optional<std::uint8_t> ByteValue(std::string_view text) {
     return static_cast<std::uint8_t>(v);
 }
 
-void AppendRemark(HamlogRecord& rec, const std::string& which, const std::string& text) {
+// Appends `label` and `value` to the remarks `which` names.
+void AppendRemark(HamlogRecord& rec, const std::string& which, std::string_view label, std::string_view value) {
     if (which == "Rmks2") {
-        rec.Rmks2 += text;
+        rec.Rmks2.append(label).append(value);
     } else if (which == "Rmks1" || which.empty()) {
-        rec.Rmks1 += text;
+        rec.Rmks1.append(label).append(value);
     }
     rec.Rmks1 = Trim(rec.Rmks1);
     rec.Rmks2 = Trim(rec.Rmks2);
@@ -167,7 +168,8 @@ std::string HeaderContestName(const std::filesystem::path& file, AdifEncoding en
 }
 
 std::vector<std::string> Sample(const N1mmQso& q) {
-    return {q.contestId, q.adif.STX, q.adif.SRX, q.exchange1, q.cqz, q.ituz, q.adif.STATE, q.adif.COMMENT};
+    return {q.contestId, std::string(q.adif.STX), std::string(q.adif.SRX), q.exchange1,
+            q.cqz, q.ituz, std::string(q.adif.STATE), std::string(q.adif.COMMENT)};
 }
 
 // Band and frequency by the built-in rules only; no band or mode table.
@@ -190,8 +192,8 @@ void ParseN1mmRecord(const AdifRecord& record, const N1mmParseOptions& o, N1mmQs
     // their buffers); the station callsign and CONTEST_ID carry over.
     ParseAdifRecord(record, NoTables(), q.adif);
     AdifQso& a = q.adif;
-    if (const std::string_view call = TrimView(a.CALL); call.size() != a.CALL.size()) a.CALL = std::string(call);
-    a.JCC.clear();
+    a.CALL = TrimView(a.CALL);
+    a.JCC = {};
     AssignWithoutPrefix(q.cqz, a.CQZ, "CQZ:");
     AssignWithoutPrefix(q.ituz, a.ITUZ, "ITUZ:");
     if (o.deletePowerLetters) q.exchange1 = WithoutPowerLetters(a.APP_N1MM_EXCHANGE1);
@@ -206,7 +208,7 @@ void ParseN1mmRecord(const AdifRecord& record, const N1mmParseOptions& o, N1mmQs
                 if (!value.empty()) q.contestId.assign(value);
                 break;
             case ExtraTag::Jcc:
-                a.JCC.assign(value);
+                a.JCC = value;
                 q.code.assign(value);
                 break;
             case ExtraTag::Jcg: q.code.assign(value); break;
@@ -227,14 +229,13 @@ N1mmScan ScanN1mmAdif(const std::filesystem::path& file, const N1mmParseOptions&
     s.headerContestName = HeaderContestName(file, reader.encoding());
     N1mmQso q;
     AdifRecord record;
-    bool any = false;
+    s.sample.resize(8);
     while ((q.stationCall.empty() || q.contestId.empty()) && reader.Next(record)) {
         ParseN1mmRecord(record, o, q);
-        any = true;
+        s.sample = Sample(q);  // taken while the record's values are there
     }
     s.stationCall = q.stationCall;
     s.contestId = q.contestId;
-    s.sample = any ? Sample(q) : std::vector<std::string>(8);
     return s;
 }
 
@@ -307,7 +308,7 @@ void MapN1mmCsvRow(const N1mmJob& job, const N1mmQso& q, const RefTables& ref, C
     rec.Call = a.CALL;
     const bool ja = CheckJaStation(BaseCallsign(a.CALL));
     auto byCallsign = [&] {
-        const CodeName cn = LookupDxccMaster(ref, calls.Get(ref, a.CALL).dxPrefix);
+        const CodeName cn = LookupDxccMaster(ref, calls.Get(ref, rec.Call).dxPrefix);
         rec.Code = cn.code;
         rec.QTH = cn.name;
     };
@@ -336,10 +337,10 @@ void MapN1mmCsvRow(const N1mmJob& job, const N1mmQso& q, const RefTables& ref, C
     rec.dx_flag = (jstForm && ja) ? "0" : "8";
     if (!a.QTH.empty()) rec.QTH = a.QTH;
     rec.Freq = N1mmCsvFreq(a.FREQ, job.freqOnlyMHz);
-    if (job.comment) AppendRemark(rec, job.commentRmks, " " + a.COMMENT);
-    if (job.txNr) AppendRemark(rec, job.txNrRmks, " TX#=" + a.APP_N1MM_RADIO_NR);
-    if (job.age) AppendRemark(rec, job.ageRmks, " Age=" + a.AGE);
-    if (job.iota) AppendRemark(rec, job.iotaRmks, " " + a.IOTA);
+    if (job.comment) AppendRemark(rec, job.commentRmks, " ", a.COMMENT);
+    if (job.txNr) AppendRemark(rec, job.txNrRmks, " TX#=", a.APP_N1MM_RADIO_NR);
+    if (job.age) AppendRemark(rec, job.ageRmks, " Age=", a.AGE);
+    if (job.iota) AppendRemark(rec, job.iotaRmks, " ", a.IOTA);
     rec.Name = job.opName ? a.OPERATOR : a.NAME;
     if (job.csvQth) byCallsign();
     rec.HisRST = a.RST_SENT;
@@ -403,8 +404,10 @@ bool MapN1mmZloQso(const N1mmJob& job, const N1mmQso& q, const ZLogAllQso& line,
         report.Warn(recNo, msg::ZloPointsStoredZero());
     }
     if (job.opName) z.op = a.OPERATOR;
-    const std::string freqPart = written.khz.empty() ? std::string() : "(" + written.khz + ")";
-    z.memo = Trim(job.comment ? freqPart + " " + a.COMMENT : freqPart + written.memo);
+    std::string memo = written.khz.empty() ? std::string() : "(" + written.khz + ")";
+    if (job.comment) memo.append(" ").append(a.COMMENT);
+    else memo.append(written.memo);
+    z.memo = Trim(memo);
     if (job.txNr) {
         if (const auto t = ByteValue(a.APP_N1MM_RADIO_NR)) {
             z.tx = *t;

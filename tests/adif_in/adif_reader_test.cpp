@@ -53,8 +53,9 @@ TEST(AdifRecord, ValuesAreTakenByTheirWrittenLength) {
 
 TEST(AdifRecord, ALengthCoveredTagIsPartOfTheValue) {
     const std::string evil = "x<EOR><CALL:5>EVIL1<QSO_DATE:8>20200101<TIME_ON:4>0000<EOR>";
-    const AdifQso q = Parse("<CALL:6>JA1XXX<COMMENT:" + std::to_string(evil.size()) + ">" + evil +
-                            "<QSO_DATE:8>20160510<TIME_ON:4>0100<EOR>");
+    const std::string record = "<CALL:6>JA1XXX<COMMENT:" + std::to_string(evil.size()) + ">" + evil +
+                               "<QSO_DATE:8>20160510<TIME_ON:4>0100<EOR>";
+    const AdifQso q = Parse(record);  // q views the record text
     EXPECT_EQ(q.CALL, "JA1XXX");
     EXPECT_EQ(q.COMMENT, evil);
     EXPECT_EQ(q.QSO_DATE, "20160510");
