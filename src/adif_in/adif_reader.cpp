@@ -875,9 +875,11 @@ std::string_view SubAscii(std::string_view s, std::size_t pos, std::size_t n) {
     return pos >= s.size() ? std::string_view() : s.substr(pos, n);
 }
 
-std::string Prefixed(const char* prefix, std::string_view value) {
+// out = prefix + the trimmed value, or empty for a blank value.
+void SetPrefixed(std::string& out, std::string_view prefix, std::string_view value) {
     const std::string_view t = TrimView(value);
-    return t.empty() ? std::string() : std::string(prefix) + std::string(t);
+    if (t.empty()) out.clear();
+    else out.assign(prefix).append(t);
 }
 
 void ApplyField(AdifQso& q, Field field, std::size_t length, std::string_view value) {
@@ -899,13 +901,13 @@ void ApplyField(AdifQso& q, Field field, std::size_t length, std::string_view va
         case Field::RST_RCVD: q.RST_RCVD = t; break;
         case Field::MODE: q.MODE.assign(t); break;
         case Field::SUBMODE: q.SUBMODE = t; break;
-        case Field::CQZ: q.CQZ = Prefixed("CQZ:", t); break;
-        case Field::ITUZ: q.ITUZ = Prefixed("ITUZ:", t); break;
+        case Field::CQZ: SetPrefixed(q.CQZ, "CQZ:", t); break;
+        case Field::ITUZ: SetPrefixed(q.ITUZ, "ITUZ:", t); break;
         case Field::STATE: q.STATE = t; break;
-        case Field::CNTY: q.CNTY = Prefixed("CNTY:", t); break;
+        case Field::CNTY: SetPrefixed(q.CNTY, "CNTY:", t); break;
         case Field::QSL_VIA:
             if (!t.empty()) {
-                q.QSL_VIA = "@" + std::string(t);
+                SetPrefixed(q.QSL_VIA, "@", t);
                 q.qsl_route = "J";
             }
             break;
