@@ -224,16 +224,17 @@ constexpr std::uint64_t BytesEqual(std::uint64_t w, char c) {
     return ZeroBytes(w ^ (kOnes * static_cast<unsigned char>(c)));
 }
 
-// The `n` (< 8) bytes at `p` as a word, the others zero; a whole word is
+// The `n` (< 8) bytes at `p` as a word, the others `fill`; a whole word is
 // loaded when `limit` allows.
-std::uint64_t LoadPart(const char* p, std::size_t n, const char* limit) {
+std::uint64_t LoadPart(const char* p, std::size_t n, const char* limit, std::uint64_t fill = 0) {
+    const std::uint64_t mask = (std::uint64_t{1} << (8 * n)) - 1;
     std::uint64_t w = 0;
     if (p + sizeof w <= limit) {
         std::memcpy(&w, p, sizeof w);
-        return w & ((std::uint64_t{1} << (8 * n)) - 1);
+    } else {
+        for (std::size_t k = 0; k < n; ++k) w |= std::uint64_t{static_cast<unsigned char>(p[k])} << (8 * k);
     }
-    for (std::size_t k = 0; k < n; ++k) w |= std::uint64_t{static_cast<unsigned char>(p[k])} << (8 * k);
-    return w;
+    return (w & mask) | (fill & ~mask);
 }
 
 // Where the tag name that goes on at `i` ends: the first ":", ">" or "<", or
@@ -253,23 +254,24 @@ std::size_t NameEnd(const char* d, std::size_t i, std::size_t n) {
     return i;
 }
 
-// What a value's bytes hold: a byte of 0x80 or more, a CR or LF. `limit`:
-// the end of the readable bytes.
+// What a value's bytes hold: a byte of 0x80 or more; a control byte below
+// 0E, as CR and LF are (so `lineEnds` is also true for a tab: such a value
+// goes the way of one with line ends, which keeps it as it is). `limit`: the
+// end of the readable bytes.
 struct ValueBytes {
     bool high = false;
     bool lineEnds = false;
 };
 [[gnu::always_inline]] inline ValueBytes Classify(const char* p, std::size_t n, const char* limit) {
-    std::uint64_t bits = 0, lineEnds = 0;
+    std::uint64_t bits = 0, controls = 0;
     for (std::size_t i = 0; i < n; i += 8) {
-        // The zero bytes past the value are no CR or LF.
         std::uint64_t w;
         if (n - i >= sizeof w) std::memcpy(&w, p + i, sizeof w);
-        else w = LoadPart(p + i, n - i, limit);
+        else w = LoadPart(p + i, n - i, limit, kOnes * ' ');  // spaces past the value
         bits |= w;
-        lineEnds |= BytesEqual(w, '\r') | BytesEqual(w, '\n');
+        controls |= (w - kOnes * 0x0E) & ~w;  // a high bit below each byte under 0E
     }
-    return {(bits & kHigh) != 0, lineEnds != 0};
+    return {(bits & kHigh) != 0, (controls & kHigh) != 0};
 }
 
 // Reads the tag at the "<" at `lt`. `complete`: no bytes will follow the
