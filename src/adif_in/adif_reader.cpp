@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <chrono>
+#include <functional>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 #include "adif_out/adif_enums.h"
@@ -29,12 +30,13 @@ namespace fs = std::filesystem;
 // character boundaries.
 
 void AdifQso::Clear() {
+    for (std::string_view* f : {&CALL, &NAME, &QTH, &SUBMODE, &RST_SENT, &RST_RCVD, &GRIDSQUARE, &DXCC, &STATE, &IOTA,
+                                &QSO_DATE, &TIME_ON, &JCC, &JCG, &APP_N1MM_EXCHANGE1, &APP_N1MM_POINTS,
+                                &APP_N1MM_RADIO_NR, &SECTION, &SRX, &STX, &OPERATOR, &COMMENT, &AGE})
+        *f = {};
     // Emptied in place: the strings keep their buffers from record to record.
-    for (std::string* f : {&CALL, &NAME, &QTH, &FREQ, &BAND, &MODE, &SUBMODE, &RST_SENT, &RST_RCVD, &GRIDSQUARE,
-                           &DXCC, &CQZ, &ITUZ, &STATE, &CNTY, &IOTA, &QSL_VIA, &qsl_route, &qsl_sent_mark,
-                           &qsl_rcvd_mark, &QSO_DATE, &qso_date_slash, &TIME_ON, &time_colon, &time_hhmm, &JCC, &JCG,
-                           &APP_N1MM_EXCHANGE1, &APP_N1MM_POINTS, &APP_N1MM_RADIO_NR, &SECTION, &SRX, &STX,
-                           &OPERATOR, &COMMENT, &AGE, &band_memo, &band_place})
+    for (std::string* f : {&FREQ, &BAND, &MODE, &CQZ, &ITUZ, &CNTY, &QSL_VIA, &qsl_route, &qsl_sent_mark, &qsl_rcvd_mark,
+                           &qso_date_slash, &time_colon, &time_hhmm, &band_memo, &band_place})
         f->clear();
     has_call = has_date = has_time = band_row = false;
     tag_count = 0;
@@ -95,38 +97,38 @@ std::string UpperTrim(std::string_view s) {
 
 AdifEncoding DetectAdifEncoding(const fs::path& file) {
     std::FILE* f = OpenForReading(file);
-    std::string buf;
-    std::string carry;
+    // Each block is read in behind the carry: the last multi-byte sequence
+    // of the block before (it may be cut by the block's end), checked
+    // together with the next block.
+    std::string buf(kBlock + 4, '\0');
+    std::size_t carry = 0;
     bool first = true, multi = false, valid = true;
-    std::vector<char> block(kBlock);
     for (;;) {
-        const std::size_t n = std::fread(block.data(), 1, block.size(), f);
+        const std::size_t n = std::fread(buf.data() + carry, 1, kBlock, f);
         if (n == 0) break;
-        buf.assign(carry);
-        buf.append(block.data(), n);
+        const std::string_view bytes(buf.data(), carry + n);
         if (first) {
             first = false;
-            if (HasUtf8Bom(buf)) {
+            if (HasUtf8Bom(bytes)) {
                 std::fclose(f);
                 return AdifEncoding::Utf8;
             }
         }
-        // The last multi-byte sequence of the block (it may be cut by the
-        // block's end) is checked together with the next block.
-        std::size_t cut = buf.size();
+        std::size_t cut = bytes.size();
         std::size_t k = 0;
-        while (k < 3 && k < cut && (static_cast<unsigned char>(buf[cut - 1 - k]) & 0xC0) == 0x80) ++k;
-        if (k < cut && static_cast<unsigned char>(buf[cut - 1 - k]) >= 0xC0) cut -= k + 1;
-        carry.assign(buf, cut, std::string::npos);
-        if (!ScanUtf8(std::string_view(buf).substr(0, cut), multi)) {
+        while (k < 3 && k < cut && (static_cast<unsigned char>(bytes[cut - 1 - k]) & 0xC0) == 0x80) ++k;
+        if (k < cut && static_cast<unsigned char>(bytes[cut - 1 - k]) >= 0xC0) cut -= k + 1;
+        if (!ScanUtf8(bytes.substr(0, cut), multi)) {
             valid = false;
             break;
         }
+        carry = bytes.size() - cut;
+        std::memmove(buf.data(), buf.data() + cut, carry);
     }
     const bool readError = std::ferror(f) != 0;
     std::fclose(f);
     if (readError) throw Error(msg::CannotReadFile(), file);
-    if (valid && !carry.empty() && !ScanUtf8(carry, multi)) valid = false;
+    if (valid && carry > 0 && !ScanUtf8(std::string_view(buf.data(), carry), multi)) valid = false;
     return valid && multi ? AdifEncoding::Utf8 : AdifEncoding::Cp932;
 }
 
@@ -194,9 +196,83 @@ struct TagSpan {
     std::size_t valueBegin = 0, valueEnd = 0;
     bool field = false;
     bool byChars = false;  // the length counted characters, not bytes
+    bool ascii = false;     // the value is known to be ASCII; then lineEnds tells
+    bool lineEnds = false;  // whether it holds a CR or LF
 };
 
 enum class Scan { Tag, NotTag, More };
+
+// The bytes that end a tag's name (":", ">", "<") and its length part (">", "<").
+constexpr std::uint8_t kEndsName = 1;
+constexpr std::uint8_t kEndsLength = 2;
+constexpr std::array<std::uint8_t, 256> kTagBytes = [] {
+    std::array<std::uint8_t, 256> t{};
+    t[':'] = kEndsName;
+    t['>'] = t['<'] = kEndsName | kEndsLength;
+    return t;
+}();
+
+bool TagByteIs(char c, std::uint8_t what) { return (kTagBytes[static_cast<unsigned char>(c)] & what) != 0; }
+
+// Word-at-a-time byte tests (the files are read on little-endian machines only):
+// a word has a zero byte where (x - 0x01..) & ~x has a high bit, and the
+// lowest such bit marks the first zero byte exactly.
+static_assert(std::endian::native == std::endian::little);
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+constexpr std::uint64_t ZeroBytes(std::uint64_t x) { return (x - kOnes) & ~x & kHigh; }
+constexpr std::uint64_t BytesEqual(std::uint64_t w, char c) {
+    return ZeroBytes(w ^ (kOnes * static_cast<unsigned char>(c)));
+}
+
+// The `n` (< 8) bytes at `p` as a word, the others `fill`; a whole word is
+// loaded when `limit` allows.
+std::uint64_t LoadPart(const char* p, std::size_t n, const char* limit, std::uint64_t fill = 0) {
+    const std::uint64_t mask = (std::uint64_t{1} << (8 * n)) - 1;
+    std::uint64_t w = 0;
+    if (p + sizeof w <= limit) {
+        std::memcpy(&w, p, sizeof w);
+    } else {
+        for (std::size_t k = 0; k < n; ++k) w |= std::uint64_t{static_cast<unsigned char>(p[k])} << (8 * k);
+    }
+    return (w & mask) | (fill & ~mask);
+}
+
+// Where the tag name that goes on at `i` ends: the first ":", ">" or "<", or
+// `n`. Those bytes (3A, 3C, 3E) and "8" (38) are the bytes b with b | 06 = 3E,
+// found with one test per word; an "8" is passed over byte by byte.
+std::size_t NameEnd(const char* d, std::size_t i, std::size_t n) {
+    for (std::uint64_t w; i + sizeof w <= n; i += sizeof w) {
+        std::memcpy(&w, d + i, sizeof w);
+        if (const std::uint64_t hit = BytesEqual(w | (kOnes * 0x06), 0x3E)) {
+            i += static_cast<std::size_t>(std::countr_zero(hit)) / 8;
+            if (d[i] != '8') return i;
+            ++i;
+            break;
+        }
+    }
+    while (i < n && !TagByteIs(d[i], kEndsName)) ++i;
+    return i;
+}
+
+// What a value's bytes hold: a byte of 0x80 or more; a control byte below
+// 0E, as CR and LF are (so `lineEnds` is also true for a tab: such a value
+// goes the way of one with line ends, which keeps it as it is). `limit`: the
+// end of the readable bytes.
+struct ValueBytes {
+    bool high = false;
+    bool lineEnds = false;
+};
+[[gnu::always_inline]] inline ValueBytes Classify(const char* p, std::size_t n, const char* limit) {
+    std::uint64_t bits = 0, controls = 0;
+    for (std::size_t i = 0; i < n; i += 8) {
+        std::uint64_t w;
+        if (n - i >= sizeof w) std::memcpy(&w, p + i, sizeof w);
+        else w = LoadPart(p + i, n - i, limit, kOnes * ' ');  // spaces past the value
+        bits |= w;
+        controls |= (w - kOnes * 0x0E) & ~w;  // a high bit below each byte under 0E
+    }
+    return {(bits & kHigh) != 0, (controls & kHigh) != 0};
+}
 
 // Reads the tag at the "<" at `lt`. `complete`: no bytes will follow the
 // text (otherwise More asks for them). A value is consumed by its declared
@@ -206,33 +282,65 @@ enum class Scan { Tag, NotTag, More };
 // by characters (some writers count those). When no reading ends before a
 // tag, the value ends at its byte length or the next "<", whichever is first.
 // A tag without a usable length keeps the value up to the next "<".
-Scan ScanTag(std::string_view s, std::size_t lt, bool complete, bool utf8, TagSpan& t) {
-    std::size_t i = lt + 1;
-    while (i < s.size() && s[i] != ':' && s[i] != '>' && s[i] != '<') ++i;
-    if (i == s.size()) return complete ? Scan::NotTag : Scan::More;
-    if (s[i] == '<') return Scan::NotTag;
+[[gnu::always_inline]] inline Scan ScanTag(std::string_view s, std::size_t lt, bool complete, bool utf8, TagSpan& t) {
+    const char* d = s.data();
+    const std::size_t n = s.size();
+    const std::size_t i = NameEnd(d, lt + 1, n);
+    if (i == n) return complete ? Scan::NotTag : Scan::More;
+    if (d[i] == '<') return Scan::NotTag;
+    if (d[i] == ':') {
+        // Most fields: "<NAME:DIGITS>" and an ASCII value within the text,
+        // taken by its length at once.
+        std::size_t j = i + 1, len = 0;
+        while (j < n && j - i <= 9 && IsDigit(d[j])) len = len * 10 + static_cast<std::size_t>(d[j++] - '0');
+        if (j > i + 1 && j < n && d[j] == '>' && len <= kMaxLineBytes && len <= n - j - 1) {
+            const ValueBytes bytes = Classify(d + j + 1, len, d + n);
+            if (!bytes.high) {
+                t.nameEnd = i;
+                t.lengthBegin = i + 1;
+                t.lengthEnd = j;
+                t.valueBegin = j + 1;
+                t.valueEnd = j + 1 + len;
+                t.field = t.ascii = true;
+                t.byChars = false;
+                t.lineEnds = bytes.lineEnds;
+                return Scan::Tag;
+            }
+        }
+    }
     t = TagSpan{};
     t.nameEnd = i;
-    if (s[i] == '>') {  // a tag without a value (EOR, EOH)
+    if (d[i] == '>') {  // a tag without a value (EOR, EOH)
         t.valueBegin = t.valueEnd = i + 1;
         return Scan::Tag;
     }
-    std::size_t gt = i + 1;
-    while (gt < s.size() && s[gt] != '>' && s[gt] != '<') ++gt;
-    if (gt == s.size()) return complete ? Scan::NotTag : Scan::More;
-    if (s[gt] == '<') return Scan::NotTag;
+    // The length text runs to the next ":" or the ">"; most are plain
+    // digits, read as they are found.
     t.field = true;
     t.lengthBegin = t.lengthEnd = i + 1;
-    while (t.lengthEnd < gt && s[t.lengthEnd] != ':') ++t.lengthEnd;
-    const std::size_t vb = t.valueBegin = gt + 1;
-
-    const std::string_view lengthText = TrimView(s.substr(t.lengthBegin, t.lengthEnd - t.lengthBegin));
     std::uint64_t len = 0;
-    bool lengthOk = !lengthText.empty() && lengthText.size() <= 9;
-    for (const char c : lengthText) {
-        lengthOk = lengthOk && c >= '0' && c <= '9';
-        len = len * 10 + static_cast<unsigned>(c - '0');
+    while (t.lengthEnd < n && IsDigit(d[t.lengthEnd])) {
+        len = len * 10 + static_cast<unsigned>(d[t.lengthEnd] - '0');
+        ++t.lengthEnd;
     }
+    std::size_t gt = t.lengthEnd;
+    bool lengthOk = gt < n && (d[gt] == '>' || d[gt] == ':') && gt > t.lengthBegin && gt - t.lengthBegin <= 9;
+    if (!lengthOk) {  // anything else: the length text as written, trimmed
+        t.lengthEnd = t.lengthBegin;
+        while (t.lengthEnd < n && !TagByteIs(d[t.lengthEnd], kEndsName)) ++t.lengthEnd;
+        const std::string_view lengthText = TrimView(s.substr(t.lengthBegin, t.lengthEnd - t.lengthBegin));
+        len = 0;
+        lengthOk = !lengthText.empty() && lengthText.size() <= 9;
+        for (const char c : lengthText) {
+            lengthOk = lengthOk && c >= '0' && c <= '9';
+            len = len * 10 + static_cast<unsigned>(c - '0');
+        }
+        gt = t.lengthEnd;
+    }
+    while (gt < n && !TagByteIs(d[gt], kEndsLength)) ++gt;
+    if (gt == n) return complete ? Scan::NotTag : Scan::More;
+    if (d[gt] == '<') return Scan::NotTag;
+    const std::size_t vb = t.valueBegin = gt + 1;
     lengthOk = lengthOk && len <= kMaxLineBytes;
     auto untilNextTag = [&] {
         const std::size_t next = s.find('<', vb);
@@ -243,13 +351,16 @@ Scan ScanTag(std::string_view s, std::size_t lt, bool complete, bool utf8, TagSp
     if (!lengthOk) return untilNextTag();
 
     const std::size_t byteEnd = vb + static_cast<std::size_t>(len);
-    if (byteEnd > s.size() && !complete) return Scan::More;
-    const bool byteFits = byteEnd <= s.size();
-    bool ascii = byteFits;
-    for (std::size_t k = vb; ascii && k < byteEnd; ++k) ascii = static_cast<unsigned char>(s[k]) < 0x80;
-    if (ascii) {  // bytes and characters are the same
-        t.valueEnd = byteEnd;
-        return Scan::Tag;
+    if (byteEnd > n && !complete) return Scan::More;
+    const bool byteFits = byteEnd <= n;
+    if (byteFits) {
+        const ValueBytes bytes = Classify(d + vb, byteEnd - vb, d + n);
+        if (!bytes.high) {  // bytes and characters are the same
+            t.valueEnd = byteEnd;
+            t.ascii = true;
+            t.lineEnds = bytes.lineEnds;
+            return Scan::Tag;
+        }
     }
     if (byteFits && OnCharBoundary(s, vb, byteEnd, utf8)) {
         const Follow f = TagFollows(s, byteEnd, complete);
@@ -280,6 +391,43 @@ Scan ScanTag(std::string_view s, std::size_t lt, bool complete, bool utf8, TagSp
     if (untilNextTag() == Scan::More) return Scan::More;
     t.valueEnd = std::min(t.valueEnd, byteEnd);
     return Scan::Tag;
+}
+
+// The next "<" from `from` (npos when none): most fields are one blank or a
+// line end apart, so a few bytes are looked at before the library search.
+std::size_t FindTagStart(std::string_view s, std::size_t from) {
+    const std::size_t near = std::min(s.size(), from + 8);
+    for (std::size_t i = from; i < near; ++i)
+        if (s[i] == '<') return i;
+    return near == s.size() ? std::string_view::npos : s.find('<', near);
+}
+
+// Whether a CP932 text is whole characters (no lead byte at its end).
+bool WholeCp932Chars(std::string_view s) {
+    std::size_t p = 0;
+    while (p < s.size()) p += CharBytes(s, p, false);
+    return p == s.size();
+}
+
+// The declared length text as a number when it is written plainly ("4"), else kNoAdifLength.
+std::size_t PlainLength(std::string_view text) {
+    const std::string_view t = TrimView(text);
+    if (t.empty() || t.size() > 9 || (t[0] == '0' && t.size() > 1)) return kNoAdifLength;
+    std::size_t v = 0;
+    for (const char c : t) {
+        if (c < '0' || c > '9') return kNoAdifLength;
+        v = v * 10 + static_cast<std::size_t>(c - '0');
+    }
+    return v;
+}
+
+std::size_t DecimalDigits(std::size_t v) {
+    std::size_t n = 1;
+    while (v >= 10) {
+        v /= 10;
+        ++n;
+    }
+    return n;
 }
 
 bool NameIsWord(std::string_view name, std::string_view upperWord) {
@@ -332,59 +480,159 @@ AdifRecordReader::~AdifRecordReader() {
 bool AdifRecordReader::Fill() {
     if (eof_) return false;
     if (pos_ > 0) {
-        buf_.erase(0, pos_);
+        std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
+        end_ -= pos_;
         pos_ = 0;
     }
-    const std::size_t old = buf_.size();
-    buf_.resize(old + kBlock);
-    const std::size_t n = std::fread(buf_.data() + old, 1, kBlock, f_);
-    buf_.resize(old + n);
+    // Room for one more block; the buffer only grows, so it is cleared once.
+    if (buf_.size() < end_ + kBlock) buf_.resize(end_ + kBlock);
+    const std::size_t n = std::fread(buf_.data() + end_, 1, kBlock, f_);
+    end_ += n;
     if (n < kBlock) {
         if (std::ferror(f_)) throw Error(msg::CannotReadFile(), file_);
         eof_ = true;
     }
     if (firstFill_) {
         firstFill_ = false;
-        if (HasUtf8Bom(buf_)) buf_.erase(0, 3);
+        if (HasUtf8Bom(Block())) {
+            std::memmove(buf_.data(), buf_.data() + 3, end_ - 3);
+            end_ -= 3;
+        }
     }
     return n > 0;
 }
 
-bool AdifRecordReader::Next(std::string& text) {
+template <class Append>
+std::string_view AdifRecord::Store(Append&& append) {
+    const char* old = store_.data();
+    const std::size_t oldSize = store_.size();
+    append(store_);
+    if (store_.data() != old) {
+        const std::less<const char*> before;
+        auto follow = [&](std::string_view& v) {
+            if (!v.empty() && !before(v.data(), old) && before(v.data(), old + oldSize))
+                v = std::string_view(store_.data() + (v.data() - old), v.size());
+        };
+        for (AdifRecordField& f : fields_) {
+            follow(f.name);
+            follow(f.value);
+        }
+    }
+    return std::string_view(store_).substr(oldSize);
+}
+
+bool AdifRecordReader::Refill(AdifRecord& rec) {
+    // The block before pos_ goes away: the fields read so far that are in it
+    // move to the store.
+    const std::less<const char*> before;
+    auto keep = [&](std::string_view& v) {
+        if (v.empty()) {
+            v = {};
+        } else if (!before(v.data(), buf_.data()) && before(v.data(), buf_.data() + end_)) {
+            const std::string_view bytes = v;
+            v = rec.Store([&](std::string& store) { store.append(bytes); });
+        }
+    };
+    for (std::size_t k = 0; k < rec.fields_.size(); ++k) {
+        keep(rec.fields_[k].name);
+        keep(rec.fields_[k].value);
+    }
+    return Fill();
+}
+
+bool AdifRecordReader::Next(AdifRecord& rec) {
     for (;;) {
-        const Result r = NextRecord(text);
+        const Result r = NextRecord(rec);
         if (r == Result::End) return false;
         if (r == Result::Record) return true;
         // A record over the cap: reported (or an error) and passed over.
         if (!report_) throw RecordError(msg::LineTooLong(kMaxLineMiB), file_, record_);
         report_->Skip(record_, msg::LineTooLong(kMaxLineMiB));
-        text.clear();
+        rec.fields_.clear();
+        rec.passedOver_ = true;
         return true;
     }
 }
 
-AdifRecordReader::Result AdifRecordReader::NextRecord(std::string& text) {
-    const bool utf8 = encoding_ == AdifEncoding::Utf8;
+bool AdifRecordReader::Next(std::string& text) {
+    if (!Next(textRecord_)) return false;
     text.clear();
-    unmappable_ = 0;
+    if (!textRecord_.passedOver()) textRecord_.AppendText(text);
+    return true;
+}
+
+void AdifRecordReader::TakeField(AdifRecord& rec, std::string_view name, std::size_t valueBegin,
+                                 std::size_t valueEnd, bool lineEnds, bool ascii) {
+    const bool utf8 = encoding_ == AdifEncoding::Utf8;
+    AdifRecordField f{name, std::string_view(buf_.data() + valueBegin, valueEnd - valueBegin)};
+    if (!ascii) {
+        const ValueBytes bytes = Classify(f.value.data(), f.value.size(), buf_.data() + buf_.size());
+        ascii = !bytes.high;
+        lineEnds = bytes.lineEnds;
+    }
+    // The value stays in the block unless its line ends go or it is UTF-8
+    // text to be made CP932.
+    if (utf8 && !ascii) {
+        std::string_view raw = f.value;
+        if (lineEnds) {
+            value_.clear();
+            AppendWithoutLineEnds(raw, value_);
+            raw = value_;
+        }
+        f.value = rec.Store([&](std::string& store) { AppendUtf8ToCp932(raw, store, &unmappable_); });
+    } else if (lineEnds) {
+        const std::string_view raw = f.value;
+        f.value = rec.Store([&](std::string& store) { AppendWithoutLineEnds(raw, store); });
+    }
+    // A value that is no whole CP932 characters reads back from the record
+    // text otherwise than it was taken: such a record is given as its text reads.
+    if (!ascii && !WholeCp932Chars(f.value)) byText_ = true;
+    f.length = f.value.size();
+    // The record text holds each field as "<NAME:LENGTH>VALUE".
+    textSize_ += f.name.size() + f.value.size() + DecimalDigits(f.value.size()) + 3;
+    rec.fields_.push_back(f);
+}
+
+void AdifRecordReader::FinishRecord(AdifRecord& rec, bool eor) {
+    rec.eor_ = eor;
+    rec.fromText_ = false;
+    if (byText_) {
+        text_.clear();
+        rec.AppendText(text_);
+        rec.AssignText(text_);
+    }
+}
+
+AdifRecordReader::Result AdifRecordReader::NextRecord(AdifRecord& rec) {
+    const bool utf8 = encoding_ == AdifEncoding::Utf8;
+    auto startRecord = [&] {
+        rec.fields_.clear();
+        rec.passedOver_ = false;
+        rec.store_.clear();
+        textSize_ = 0;
+        byText_ = false;
+        unmappable_ = 0;
+    };
+    startRecord();
     bool any = false, byChars = false, tooLong = false;
     for (;;) {
-        const std::size_t lt = buf_.find('<', pos_);
+        const std::string_view block = Block();
+        const std::size_t lt = FindTagStart(block, pos_);
         if (lt == std::string::npos) {
-            pos_ = buf_.size();
-            if (Fill()) continue;
+            pos_ = end_;
+            if (Refill(rec)) continue;
             break;
         }
         TagSpan t;
-        const Scan scan = ScanTag(buf_, lt, eof_, utf8, t);
+        const Scan scan = ScanTag(block, lt, eof_, utf8, t);
         if (scan == Scan::More) {
             pos_ = lt;
             // A tag or value that never ends within the cap is no tag.
-            if (buf_.size() - pos_ > kMaxLineBytes + kBlock) {
+            if (end_ - pos_ > kMaxLineBytes + kBlock) {
                 tooLong = true;
                 pos_ = lt + 1;
             }
-            Fill();
+            Refill(rec);
             continue;
         }
         if (scan == Scan::NotTag) {
@@ -392,21 +640,20 @@ AdifRecordReader::Result AdifRecordReader::NextRecord(std::string& text) {
             continue;
         }
         pos_ = t.valueEnd;
-        const std::string_view name = TrimView(std::string_view(buf_).substr(lt + 1, t.nameEnd - lt - 1));
+        auto name = [&] { return TrimView(block.substr(lt + 1, t.nameEnd - lt - 1)); };
         if (!t.field) {
-            if (NameIsWord(name, "EOR")) {
+            if (NameIsWord(name(), "EOR")) {
                 started_ = true;
                 ++record_;
                 if (tooLong) return Result::TooLong;
-                if (!countOnly_) text += "<EOR>";
+                if (!countOnly_) FinishRecord(rec, true);
                 if (byChars && report_) report_->Warn(record_, msg::AdifLengthInCharacters());
                 return Result::Record;
             }
-            if (!started_ && NameIsWord(name, "EOH")) {
+            if (!started_ && NameIsWord(name(), "EOH")) {
                 // The header ends here; its fields are not a record.
                 started_ = hadHeader_ = true;
-                text.clear();
-                unmappable_ = 0;
+                startRecord();
                 any = byChars = tooLong = false;
             }
             continue;
@@ -414,23 +661,13 @@ AdifRecordReader::Result AdifRecordReader::NextRecord(std::string& text) {
         any = true;
         if (countOnly_ || tooLong) continue;
         byChars = byChars || t.byChars;
-        // The record text holds each field with the CP932 byte length of its
-        // value, so that it reads back field for field whatever the values hold.
-        const std::string_view raw = std::string_view(buf_).substr(t.valueBegin, t.valueEnd - t.valueBegin);
-        value_.clear();
-        AppendWithoutLineEnds(raw, value_);
-        if (utf8 && !IsAsciiText(value_)) value_ = Utf8ToCp932(value_, &unmappable_);
-        text += '<';
-        text.append(name);
-        text += ':';
-        text += std::to_string(value_.size());
-        text += '>';
-        text += value_;
-        if (text.size() > kMaxLineBytes) tooLong = true;
+        TakeField(rec, name(), t.valueBegin, t.valueEnd, t.lineEnds, t.ascii);
+        if (textSize_ > kMaxLineBytes) tooLong = true;
     }
     if (!any) return Result::End;
     ++record_;  // the last record, without its <EOR>
     if (tooLong) return Result::TooLong;
+    if (!countOnly_) FinishRecord(rec, false);
     if (byChars && report_) report_->Warn(record_, msg::AdifLengthInCharacters());
     return Result::Record;
 }
@@ -438,10 +675,36 @@ AdifRecordReader::Result AdifRecordReader::NextRecord(std::string& text) {
 std::int64_t CountAdifRecords(const fs::path& file, AdifEncoding encoding) {
     AdifRecordReader reader(file, encoding);
     reader.countOnly_ = true;
-    std::string text;
+    AdifRecord rec;
     std::int64_t n = 0;
-    while (reader.NextRecord(text) != AdifRecordReader::Result::End) ++n;
+    while (reader.NextRecord(rec) != AdifRecordReader::Result::End) ++n;
     return n;
+}
+
+void AdifRecord::AssignText(std::string_view text) {
+    text_ = text;
+    fromText_ = true;
+    eor_ = passedOver_ = false;
+    fields_.clear();
+    std::size_t pos = 0;
+    AdifField f;
+    while (NextAdifField(text, pos, f)) fields_.push_back({TrimView(f.name), f.value, PlainLength(f.length)});
+}
+
+void AdifRecord::AppendText(std::string& out) const {
+    if (fromText_) {
+        out.append(text_);
+        return;
+    }
+    for (const AdifRecordField& f : fields_) {
+        out += '<';
+        out.append(f.name);
+        out += ':';
+        out += std::to_string(f.value.size());
+        out += '>';
+        out.append(f.value);
+    }
+    if (eor_) out += "<EOR>";
 }
 
 // --- band and frequency ----------------------------------------------------------
@@ -515,7 +778,6 @@ enum class Field {
     SECTION, SRX, STX, OPERATOR, EXCHANGE1, POINTS, RADIO_NR,
 };
 
-// The field names by length, for a lookup without hashing.
 struct FieldName {
     std::string_view name;
     Field field;
@@ -540,24 +802,74 @@ constexpr FieldName kFieldNames[] = {
 };
 constexpr std::size_t kMaxFieldName = 18;
 
-bool LookupField(std::string_view upperName, Field& out) {
-    // Names by length and first letter: at most three candidates to compare.
-    struct Index {
-        std::vector<FieldName> at[kMaxFieldName + 1][26];
-        Index() {
-            for (const auto& f : kFieldNames) at[f.name.size()][f.name[0] - 'A'].push_back(f);
+// A field name upper-cased in three words of eight bytes, zero after its end.
+struct NameKey {
+    std::uint64_t w[3] = {};
+    constexpr bool operator==(const NameKey&) const = default;
+    constexpr unsigned char At(std::size_t k) const { return static_cast<unsigned char>(w[k / 8] >> (8 * (k % 8))); }
+};
+static_assert(kMaxFieldName <= sizeof(NameKey::w));
+
+constexpr NameKey KeyOf(std::string_view upper) {
+    NameKey key;
+    for (std::size_t k = 0; k < upper.size(); ++k)
+        key.w[k / 8] |= std::uint64_t{static_cast<unsigned char>(upper[k])} << (8 * (k % 8));
+    return key;
+}
+
+// The key of a name of at most kMaxFieldName bytes; false when it has a
+// byte of 0x80 or more. ASCII letters a-z are made A-Z eight at a time.
+bool KeyOfName(std::string_view name, NameKey& key) {
+    const std::size_t n = name.size();
+    for (std::size_t i = 0; 8 * i < n; ++i) {
+        const std::size_t take = std::min<std::size_t>(8, n - 8 * i);
+        std::uint64_t w = 0;
+        if (take == 8) {
+            std::memcpy(&w, name.data() + 8 * i, sizeof w);
+        } else {
+            for (std::size_t k = 0; k < take; ++k)
+                w |= std::uint64_t{static_cast<unsigned char>(name[8 * i + k])} << (8 * k);
         }
-    };
-    static const Index index;
-    if (upperName.empty() || upperName.size() > kMaxFieldName) return false;
-    const char first = upperName[0];
-    if (first < 'A' || first > 'Z') return false;
-    for (const auto& f : index.at[upperName.size()][first - 'A'])
-        if (f.name == upperName) {
-            out = f.field;
-            return true;
-        }
-    return false;
+        if (w & kHigh) return false;
+        // The high bit of each byte: at or above 'a', and above 'z'.
+        const std::uint64_t fromA = w + kOnes * (0x80 - 'a'), pastZ = w + kOnes * (0x80 - 'z' - 1);
+        key.w[i] = w - (((fromA & ~pastZ) & kHigh) >> 2);
+    }
+    return true;
+}
+
+// A perfect hash of the field names: length and three of the letters give
+// every name its own slot of 64 (checked when the table is built).
+constexpr std::size_t FieldSlot(const NameKey& key, std::size_t n) {
+    return (n * 12 + key.At(0) * 5 + key.At(n - 1) * 10 + key.At(n / 2)) & 63;
+}
+// Per slot the index of its name + 1, or 0.
+constexpr std::array<std::uint8_t, 64> kFieldSlots = [] {
+    std::array<std::uint8_t, 64> slots{};
+    for (std::size_t k = 0; k < std::size(kFieldNames); ++k) {
+        const std::string_view name = kFieldNames[k].name;
+        std::uint8_t& slot = slots[FieldSlot(KeyOf(name), name.size())];
+        if (slot != 0) throw "two field names share a slot";
+        slot = static_cast<std::uint8_t>(k + 1);
+    }
+    return slots;
+}();
+constexpr auto kFieldKeys = [] {
+    std::array<NameKey, std::size(kFieldNames)> keys{};
+    for (std::size_t k = 0; k < keys.size(); ++k) keys[k] = KeyOf(kFieldNames[k].name);
+    return keys;
+}();
+
+// The field of a (trimmed) name, without regard to the case of its ASCII
+// letters; a name with a byte of 0x80 or more never is one.
+bool LookupField(std::string_view name, Field& out) {
+    const std::size_t n = name.size();
+    NameKey key;
+    if (n == 0 || n > kMaxFieldName || !KeyOfName(name, key)) return false;
+    const std::uint8_t slot = kFieldSlots[FieldSlot(key, n)];
+    if (slot == 0 || kFieldNames[slot - 1].name.size() != n || kFieldKeys[slot - 1] != key) return false;
+    out = kFieldNames[slot - 1].field;
+    return true;
 }
 
 // Bytes [pos, pos + n) of an ASCII text, clamped to its end.
@@ -565,37 +877,39 @@ std::string_view SubAscii(std::string_view s, std::size_t pos, std::size_t n) {
     return pos >= s.size() ? std::string_view() : s.substr(pos, n);
 }
 
-std::string Prefixed(const char* prefix, std::string_view value) {
+// out = prefix + the trimmed value, or empty for a blank value.
+void SetPrefixed(std::string& out, std::string_view prefix, std::string_view value) {
     const std::string_view t = TrimView(value);
-    return t.empty() ? std::string() : std::string(prefix) + std::string(t);
+    if (t.empty()) out.clear();
+    else out.assign(prefix).append(t);
 }
 
-void ApplyField(AdifQso& q, Field field, std::string_view length, std::string_view value) {
+void ApplyField(AdifQso& q, Field field, std::size_t length, std::string_view value) {
     const std::string_view t = TrimView(value);
     switch (field) {
         case Field::CALL:
-            q.CALL.assign(value);
+            q.CALL = value;
             q.has_call = !t.empty();
             break;
-        case Field::AGE: q.AGE.assign(value); break;
-        case Field::NAME: q.NAME.assign(t); break;
-        case Field::QTH: q.QTH.assign(t); break;
+        case Field::AGE: q.AGE = value; break;
+        case Field::NAME: q.NAME = t; break;
+        case Field::QTH: q.QTH = t; break;
         case Field::FREQ:
             q.FREQ.assign(t);
             if (AnsiLenB(q.FREQ) > 7) q.FREQ = Left(q.FREQ, 7);
             break;
         case Field::BAND: q.BAND.assign(t); break;
-        case Field::RST_SENT: q.RST_SENT.assign(t); break;
-        case Field::RST_RCVD: q.RST_RCVD.assign(t); break;
+        case Field::RST_SENT: q.RST_SENT = t; break;
+        case Field::RST_RCVD: q.RST_RCVD = t; break;
         case Field::MODE: q.MODE.assign(t); break;
-        case Field::SUBMODE: q.SUBMODE.assign(t); break;
-        case Field::CQZ: q.CQZ = Prefixed("CQZ:", t); break;
-        case Field::ITUZ: q.ITUZ = Prefixed("ITUZ:", t); break;
-        case Field::STATE: q.STATE.assign(t); break;
-        case Field::CNTY: q.CNTY = Prefixed("CNTY:", t); break;
+        case Field::SUBMODE: q.SUBMODE = t; break;
+        case Field::CQZ: SetPrefixed(q.CQZ, "CQZ:", t); break;
+        case Field::ITUZ: SetPrefixed(q.ITUZ, "ITUZ:", t); break;
+        case Field::STATE: q.STATE = t; break;
+        case Field::CNTY: SetPrefixed(q.CNTY, "CNTY:", t); break;
         case Field::QSL_VIA:
             if (!t.empty()) {
-                q.QSL_VIA = "@" + std::string(t);
+                SetPrefixed(q.QSL_VIA, "@", t);
                 q.qsl_route = "J";
             }
             break;
@@ -608,12 +922,12 @@ void ApplyField(AdifQso& q, Field field, std::string_view length, std::string_vi
             }
             break;
         case Field::QSL_RCVD: q.qsl_rcvd_mark = t == "Y" ? "*" : " "; break;
-        case Field::GRIDSQUARE: q.GRIDSQUARE.assign(t); break;
-        case Field::COMMENT: q.COMMENT.assign(t); break;
-        case Field::IOTA: q.IOTA.assign(t); break;
-        case Field::DXCC: q.DXCC.assign(t); break;
+        case Field::GRIDSQUARE: q.GRIDSQUARE = t; break;
+        case Field::COMMENT: q.COMMENT = t; break;
+        case Field::IOTA: q.IOTA = t; break;
+        case Field::DXCC: q.DXCC = t; break;
         case Field::QSO_DATE:
-            q.QSO_DATE.assign(t);
+            q.QSO_DATE = t;
             if (IsAsciiText(t)) {
                 q.qso_date_slash.assign(t.substr(0, 4)).append("/").append(SubAscii(t, 4, 2)).append("/");
                 q.qso_date_slash.append(t.size() >= 2 ? t.substr(t.size() - 2) : t);
@@ -624,9 +938,8 @@ void ApplyField(AdifQso& q, Field field, std::string_view length, std::string_vi
             break;
         case Field::TIME_ON: {
             // Only the lengths a time is written with (hhmm, hhmmss) are taken.
-            const std::string_view len = TrimView(length);
-            if (len != "4" && len != "6") break;
-            q.TIME_ON.assign(t);
+            if (length != 4 && length != 6) break;
+            q.TIME_ON = t;
             if (IsAsciiText(t)) {
                 q.time_hhmm.assign(t.substr(0, 4));
                 q.time_colon.assign(t.substr(0, 2)).append(":").append(SubAscii(t, 2, 2));
@@ -637,18 +950,18 @@ void ApplyField(AdifQso& q, Field field, std::string_view length, std::string_vi
             q.has_time = !t.empty();
             break;
         }
-        case Field::JCC: q.JCC.assign(t); break;
-        case Field::JCG: q.JCG.assign(t); break;
-        case Field::SECTION: q.SECTION.assign(t); break;
-        case Field::SRX: q.SRX.assign(t); break;
-        case Field::STX: q.STX.assign(t); break;
-        case Field::OPERATOR: q.OPERATOR.assign(t); break;
+        case Field::JCC: q.JCC = t; break;
+        case Field::JCG: q.JCG = t; break;
+        case Field::SECTION: q.SECTION = t; break;
+        case Field::SRX: q.SRX = t; break;
+        case Field::STX: q.STX = t; break;
+        case Field::OPERATOR: q.OPERATOR = t; break;
         case Field::EXCHANGE1:
-            q.APP_N1MM_EXCHANGE1.assign(t);
-            q.JCC.assign(t);
+            q.APP_N1MM_EXCHANGE1 = t;
+            q.JCC = t;
             break;
-        case Field::POINTS: q.APP_N1MM_POINTS.assign(t); break;
-        case Field::RADIO_NR: q.APP_N1MM_RADIO_NR.assign(t); break;
+        case Field::POINTS: q.APP_N1MM_POINTS = t; break;
+        case Field::RADIO_NR: q.APP_N1MM_RADIO_NR = t; break;
     }
 }
 
@@ -659,29 +972,17 @@ void ParseAdifRecord(std::string_view text, const ConversionTables& tables, Adif
 }
 
 void ParseAdifRecord(std::string_view text, const AdifTableIndex& tables, AdifQso& q) {
+    AdifRecord record;
+    record.AssignText(text);
+    ParseAdifRecord(record, tables, q);
+}
+
+void ParseAdifRecord(const AdifRecord& record, const AdifTableIndex& tables, AdifQso& q) {
     q.Clear();
-    std::string longName;
-    char shortName[kMaxFieldName];
-    std::size_t pos = 0;
-    AdifField f;
-    while (NextAdifField(text, pos, f)) {
+    for (const AdifRecordField& f : record.fields()) {
         ++q.tag_count;
-        const std::string_view rawName = TrimView(f.name);
-        // Field names are ASCII in practice: upper-cased here into a small
-        // buffer; any other name goes through the CP932 upper-casing.
-        std::string_view name;
-        if (rawName.size() <= kMaxFieldName && IsAsciiText(rawName)) {
-            for (std::size_t k = 0; k < rawName.size(); ++k) {
-                const char ch = rawName[k];
-                shortName[k] = (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch;
-            }
-            name = std::string_view(shortName, rawName.size());
-        } else {
-            longName = UCase(rawName);
-            name = longName;
-        }
         Field field;
-        if (LookupField(name, field)) ApplyField(q, field, f.length, f.value);
+        if (LookupField(f.name, field)) ApplyField(q, field, f.length, f.value);
     }
 
     // MFSK and PSK carry the mode proper in SUBMODE (FT4, JS8, Q65, PSK31, ...).
@@ -735,11 +1036,11 @@ std::string AdifQsoProblem(const AdifQso& q) {
                                  day{static_cast<unsigned>(Num(d.substr(6, 2)))}};
         dateOk = ymd.ok();
     }
-    if (!dateOk) return msg::AdifBadDate(q.QSO_DATE);
+    if (!dateOk) return msg::AdifBadDate(std::string(q.QSO_DATE));
     const std::string_view t = q.TIME_ON;
     bool timeOk = (t.size() == 4 || t.size() == 6) && AllDigits(t) && Num(t.substr(0, 2)) < 24 &&
                   Num(t.substr(2, 2)) < 60 && (t.size() == 4 || Num(t.substr(4, 2)) < 60);
-    if (!timeOk) return msg::AdifBadTime(q.TIME_ON);
+    if (!timeOk) return msg::AdifBadTime(std::string(q.TIME_ON));
     return {};
 }
 

@@ -38,40 +38,42 @@ namespace tw {
 class ConvReport;
 
 // One ADIF QSO as read. Every field is CP932 text and starts empty for each
-// record (nothing is carried over from the record before).
+// record (nothing is carried over from the record before). The values taken
+// as they are written are views of the record parsed (or of its text) and
+// stay valid while it does; the values made from them are strings.
 struct AdifQso {
-    std::string CALL;        // the value unchanged (not trimmed)
-    std::string NAME;        // trimmed (as all fields not marked otherwise)
-    std::string QTH;
+    std::string_view CALL;   // the value unchanged (not trimmed)
+    std::string_view NAME;   // trimmed (as all fields not marked otherwise)
+    std::string_view QTH;
     std::string FREQ;        // MHz; cut to its first 7 characters; or derived from the band
     std::string BAND;        // or derived from the frequency
     std::string MODE;        // trimmed; SUBMODE for MFSK/PSK; then the mode table when over 3 bytes
-    std::string SUBMODE;
-    std::string RST_SENT;
-    std::string RST_RCVD;
-    std::string GRIDSQUARE;
-    std::string DXCC;        // entity number as text, e.g. "339"
+    std::string_view SUBMODE;
+    std::string_view RST_SENT;
+    std::string_view RST_RCVD;
+    std::string_view GRIDSQUARE;
+    std::string_view DXCC;   // entity number as text, e.g. "339"
     std::string CQZ;         // "CQZ:" + value (empty when the tag is absent or blank)
     std::string ITUZ;        // "ITUZ:" + value
-    std::string STATE;
+    std::string_view STATE;
     std::string CNTY;        // "CNTY:" + value
-    std::string IOTA;
+    std::string_view IOTA;
     std::string QSL_VIA;     // "@" + value
     std::string qsl_route;       // "J" when QSL_VIA is given or QSL_SENT is "Y"; else empty
     std::string qsl_sent_mark;   // "*" for QSL_SENT "Y", " " for another value, empty without the tag
     std::string qsl_rcvd_mark;   // the same for QSL_RCVD
-    std::string QSO_DATE;        // e.g. 20160510
+    std::string_view QSO_DATE;   // e.g. 20160510
     std::string qso_date_slash;  // e.g. 2016/05/10
-    std::string TIME_ON;         // the value of a TIME_ON tag of length 4 or 6
+    std::string_view TIME_ON;    // the value of a TIME_ON tag of length 4 or 6
     std::string time_colon;      // e.g. 01:00
     std::string time_hhmm;       // e.g. 0100
-    std::string JCC;             // JCC, or APP_N1MM_EXCHANGE1 (whichever comes later)
-    std::string JCG;
-    std::string APP_N1MM_EXCHANGE1;
-    std::string APP_N1MM_POINTS;
-    std::string APP_N1MM_RADIO_NR;
-    std::string SECTION, SRX, STX, OPERATOR, COMMENT;
-    std::string AGE;         // the value unchanged (not trimmed)
+    std::string_view JCC;        // JCC, or APP_N1MM_EXCHANGE1 (whichever comes later)
+    std::string_view JCG;
+    std::string_view APP_N1MM_EXCHANGE1;
+    std::string_view APP_N1MM_POINTS;
+    std::string_view APP_N1MM_RADIO_NR;
+    std::string_view SECTION, SRX, STX, OPERATOR, COMMENT;
+    std::string_view AGE;    // the value unchanged (not trimmed)
     std::string band_memo;   // "Band=" + memo of the band-table row of BAND
     std::string band_place;  // that row's placement column ("1".."4" or other text)
 
@@ -126,8 +128,50 @@ struct AdifField {
 // false when no field is left. Values are taken by the reader's rules.
 bool NextAdifField(std::string_view text, std::size_t& pos, AdifField& field);
 
-// Parses one record text (CP932) into `q` (which is cleared first). Applies
+// A field of a record: its name trimmed, its value as the record holds it,
+// and the length declared for the value when that is written as a plain
+// number ("4", not "04" or "4x"), else kNoAdifLength.
+inline constexpr std::size_t kNoAdifLength = static_cast<std::size_t>(-1);
+struct AdifRecordField {
+    std::string_view name;
+    std::string_view value;
+    std::size_t length = kNoAdifLength;
+};
+
+// One record as fields, the form the reader hands records out in: the same
+// fields NextAdifField finds in the record's text. The views point into the
+// record or into the reader's block and stay valid until the record or the
+// reader is used again.
+class AdifRecord {
+public:
+    const std::vector<AdifRecordField>& fields() const { return fields_; }
+    // True for a record the reader passed over (over the size cap): no fields.
+    bool passedOver() const { return passedOver_; }
+    // The fields of a record text, as views of it (it must outlive them).
+    void AssignText(std::string_view text);
+    // The record text: each field as "<NAME:LENGTH>VALUE" with the value's
+    // byte length, then "<EOR>" when the record had one.
+    void AppendText(std::string& out) const;
+
+private:
+    friend class AdifRecordReader;
+    // Appends to the store by append(store_) and gives the bytes appended;
+    // the fields that point into the store follow it when it moves.
+    template <class Append>
+    std::string_view Store(Append&& append);
+
+    std::vector<AdifRecordField> fields_;
+    std::string store_;      // values that are not in the reader's block
+    std::string_view text_;  // the record text the fields are in, for a record made from one
+    bool fromText_ = false;
+    bool eor_ = false;
+    bool passedOver_ = false;
+};
+
+// Parses one record (CP932) into `q` (which is cleared first). Applies
 // the band and frequency derivations and the mode table of `tables`.
+void ParseAdifRecord(const AdifRecord& record, const AdifTableIndex& tables, AdifQso& q);
+// The same for a record text (which `q` then views).
 void ParseAdifRecord(std::string_view text, const ConversionTables& tables, AdifQso& q);
 void ParseAdifRecord(std::string_view text, const AdifTableIndex& tables, AdifQso& q);
 
@@ -157,12 +201,13 @@ public:
     AdifRecordReader(const AdifRecordReader&) = delete;
     AdifRecordReader& operator=(const AdifRecordReader&) = delete;
 
-    // The next record text in CP932: each of its fields as
-    // "<NAME:LENGTH>VALUE" with the value's CP932 byte length and its line
-    // ends removed, then "<EOR>" (missing for a last record cut by the end of
-    // the file). Text without a field (blank space, an end-of-file mark) is no
-    // record. A record over kMaxLineBytes comes as an empty text, reported in
-    // the report (or throws tw::Error without one). False at the end of the file.
+    // The next record, its values in CP932 with their line ends removed.
+    // Text without a field (blank space, an end-of-file mark) is no record.
+    // A record over kMaxLineBytes comes passed over, reported in the report
+    // (or throws tw::Error without one). False at the end of the file.
+    bool Next(AdifRecord& record);
+    // The next record as its text (AdifRecord::AppendText), empty for a
+    // record over the cap.
     bool Next(std::string& text);
     // Where skipped and character-counted records are reported.
     void setReport(ConvReport* report) { report_ = report; }
@@ -179,22 +224,36 @@ public:
 private:
     enum class Result { Record, TooLong, End };
     bool Fill();
-    Result NextRecord(std::string& text);
+    // Fill, keeping the fields read so far (moved into the record's store).
+    bool Refill(AdifRecord& rec);
+    Result NextRecord(AdifRecord& rec);
+    void TakeField(AdifRecord& rec, std::string_view name, std::size_t valueBegin, std::size_t valueEnd,
+                   bool lineEnds, bool ascii);
+    void FinishRecord(AdifRecord& rec, bool eor);
 
     std::filesystem::path file_;
     std::FILE* f_ = nullptr;
     AdifEncoding encoding_;
-    std::string buf_;
+    std::string buf_;      // the bytes read: [0, end_) of it; the rest is room
+    std::size_t end_ = 0;
     std::size_t pos_ = 0;  // where the search for the next tag goes on in buf_
+    std::string_view Block() const { return {buf_.data(), end_}; }
     bool eof_ = false;
-    bool countOnly_ = false;  // record bounds only, no texts
+    bool countOnly_ = false;  // record bounds only, no fields
     ConvReport* report_ = nullptr;
     bool firstFill_ = true;
     bool started_ = false;  // header question settled
     bool hadHeader_ = false;
     std::int64_t record_ = 0;
     std::size_t unmappable_ = 0;
+    // The record being read: the size of its text, and whether a value is
+    // no whole CP932 characters (its fields are then those its text reads
+    // back as).
+    std::size_t textSize_ = 0;
+    bool byText_ = false;
     std::string value_;
+    std::string text_;
+    AdifRecord textRecord_;  // the record of Next(std::string&)
 
     friend std::int64_t CountAdifRecords(const std::filesystem::path& file, AdifEncoding encoding);
 };

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
+#include <optional>
 
 #include "adif_out/date_time.h"
 #include "adif_out/field_mapping.h"
@@ -40,12 +42,13 @@ L2hJob L2hJob::FromWorkspace(const Workspace& ws) {
 namespace {
 
 // The parts joined by one space each (empty parts included), then trimmed at
-// both ends: empty parts inside leave their spaces.
-std::string J(std::initializer_list<const std::string*> parts) {
+// both ends: empty parts inside leave their spaces; a part without a value
+// is left out altogether.
+std::string J(std::initializer_list<std::optional<std::string_view>> parts) {
     std::string out;
     bool first = true;
-    for (const std::string* p : parts) {
-        if (!p) continue;  // a part that is left out altogether
+    for (const std::optional<std::string_view>& p : parts) {
+        if (!p) continue;
         if (!first) out += ' ';
         out += *p;
         first = false;
@@ -64,36 +67,33 @@ std::string J(std::initializer_list<const std::string*> parts) {
 
 L2hRemarks ComposeL2hRemarks(const AdifQso& q, const L2hRemarkOptions& o) {
     // Japanese stations get no zone texts.
-    static const std::string kNone;
-    const std::string* cqzp = &q.CQZ;
-    const std::string* ituzp = &q.ITUZ;
-    if (!TrimView(q.JCG).empty() || !TrimView(q.JCC).empty() || TrimView(q.DXCC) == "339") cqzp = ituzp = &kNone;
-    const std::string& cqz = *cqzp;
-    const std::string& ituz = *ituzp;
+    std::string_view cqz = q.CQZ, ituz = q.ITUZ;
+    if (!TrimView(q.JCG).empty() || !TrimView(q.JCC).empty() || TrimView(q.DXCC) == "339") cqz = ituz = {};
 
     const bool hasState = !q.STATE.empty();
-    const std::string w = hasState && o.check10 ? o.was_moji + q.STATE : std::string();
-    const std::string* state = hasState ? (o.check10 ? &w : &q.STATE) : nullptr;
+    const std::string w = hasState && o.check10 ? o.was_moji + std::string(q.STATE) : std::string();
+    std::optional<std::string_view> state;
+    if (hasState) state = o.check10 ? std::string_view(w) : q.STATE;
 
     L2hRemarks r;
     if (o.check9 && o.option2 == 1) {
-        r.Rmks1 = J({&q.QSL_VIA, &q.IOTA, &cqz, &ituz});
-        r.Rmks2 = o.check10 ? J({&q.CNTY, state}) : J({state, &q.CNTY});
+        r.Rmks1 = J({q.QSL_VIA, q.IOTA, cqz, ituz});
+        r.Rmks2 = o.check10 ? J({q.CNTY, state}) : J({state, q.CNTY});
     } else if (o.check9) {
         // "Ｒｍｋｓ １", and also "不特定" (or no choice): the state goes with the first remarks.
-        r.Rmks1 = J({&q.QSL_VIA, &q.IOTA, &cqz, &ituz, state});
-        r.Rmks2 = J({&q.CNTY});
+        r.Rmks1 = J({q.QSL_VIA, q.IOTA, cqz, ituz, state});
+        r.Rmks2 = J({q.CNTY});
     } else {
-        r.Rmks1 = J({&q.QSL_VIA, &q.IOTA, &cqz, &ituz});
-        r.Rmks2 = J({&q.CNTY});
+        r.Rmks1 = J({q.QSL_VIA, q.IOTA, cqz, ituz});
+        r.Rmks2 = J({q.CNTY});
     }
 
     if (q.band_row) {
-        const std::string& m = q.band_memo;
-        if (q.band_place == "1") r.Rmks1 = J({&m, &r.Rmks1});
-        else if (q.band_place == "2") r.Rmks1 = J({&r.Rmks1, &m});
-        else if (q.band_place == "3") r.Rmks2 = J({&m, &r.Rmks2});
-        else if (q.band_place == "4") r.Rmks2 = J({&r.Rmks2, &m});
+        const std::string_view m = q.band_memo;
+        if (q.band_place == "1") r.Rmks1 = J({m, r.Rmks1});
+        else if (q.band_place == "2") r.Rmks1 = J({r.Rmks1, m});
+        else if (q.band_place == "3") r.Rmks2 = J({m, r.Rmks2});
+        else if (q.band_place == "4") r.Rmks2 = J({r.Rmks2, m});
     }
     return r;
 }
@@ -130,18 +130,29 @@ std::string_view DateColumn(std::string_view row) {
 class DatedRowFilter {
 public:
     explicit DatedRowFilter(const fs::path& output) : out_(output) { buf_.reserve(kFlush + 4096); }
-    std::string& row() { return row_; }
-    // Takes the row built in row() (ended by CR LF).
+    // Where the next row is built (ended by CR LF): at the end of the output buffer.
+    std::string& row() {
+        rowStart_ = buf_.size();
+        return buf_;
+    }
+    // Takes the row built in row().
     void Take() {
-        std::string_view rest(row_);
-        rest.remove_suffix(2);
-        for (;;) {
-            const std::size_t end = rest.find_first_of("\r\n");
-            Line(rest.substr(0, end));
-            if (end == std::string_view::npos) break;
-            rest.remove_prefix(end + (rest[end] == '\r' && end + 1 < rest.size() && rest[end + 1] == '\n' ? 2 : 1));
+        const std::string_view body(buf_.data() + rowStart_, buf_.size() - rowStart_ - 2);
+        if (std::memchr(body.data(), '\r', body.size()) || std::memchr(body.data(), '\n', body.size())) {
+            // A line end inside a value: the row is taken line by line.
+            std::string_view rest = row_.assign(body);
+            buf_.resize(rowStart_);
+            for (;;) {
+                const std::size_t end = rest.find_first_of("\r\n");
+                Line(rest.substr(0, end));
+                if (end == std::string_view::npos) break;
+                rest.remove_prefix(end + (rest[end] == '\r' && end + 1 < rest.size() && rest[end + 1] == '\n' ? 2 : 1));
+            }
+        } else if (Dated(body)) {
+            ++written_;  // already in place
+        } else {
+            buf_.resize(rowStart_);
         }
-        row_.clear();
         if (buf_.size() >= kFlush) {
             out_.Write(buf_);
             buf_.clear();
@@ -156,18 +167,24 @@ public:
 
 private:
     static constexpr std::size_t kFlush = 1 << 20;
-    void Line(std::string_view line) {
+    // Counts the line; false (noted as left out) when its date column is empty.
+    bool Dated(std::string_view line) {
         ++lines_;
         const std::string_view date = DateColumn(line);
         if (date.find_first_not_of(' ') == std::string_view::npos || date == "//") {
             dropped_.push_back(lines_);
-            return;
+            return false;
         }
+        return true;
+    }
+    void Line(std::string_view line) {
+        if (!Dated(line)) return;
         buf_.append(line).append("\r\n");
         ++written_;
     }
     OutputFile out_;
     std::string buf_, row_;
+    std::size_t rowStart_ = 0;
     std::int64_t lines_ = 0, written_ = 0;
     std::vector<std::int64_t> dropped_;
 };
@@ -233,7 +250,7 @@ bool MapL2hRow(const L2hJob& job, int timeMode, const AdifQso& q, const L2hTable
     if (jst) {
         const auto shifted = ShiftUtcToJstText(q.qso_date_slash, q.time_colon);
         if (!shifted) {  // AdifQsoProblem has checked the moment; kept for safety
-            report.Skip(rec, msg::AdifBadDate(q.QSO_DATE));
+            report.Skip(rec, msg::AdifBadDate(std::string(q.QSO_DATE)));
             return false;
         }
         const std::string& st = shifted->stamp;  // yyyy/mm/dd hh:mm
@@ -276,10 +293,16 @@ bool MapL2hRow(const L2hJob& job, int timeMode, const AdifQso& q, const L2hTable
 
 std::string WithoutPowerLetters(std::string_view s) {
     std::string out;
+    out.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
-        const std::size_t n = CharBytesAt(s, i);
         const char c = s[i];
-        if (!(n == 1 && (c == 'H' || c == 'M' || c == 'L' || c == 'P'))) out.append(s.substr(i, n));
+        if (static_cast<unsigned char>(c) < 0x80) {  // a single byte, never part of a double-byte character
+            if (c != 'H' && c != 'M' && c != 'L' && c != 'P') out.push_back(c);
+            ++i;
+            continue;
+        }
+        const std::size_t n = CharBytesAt(s, i);
+        out.append(s.substr(i, n));
         i += n;
     }
     return out;
@@ -300,18 +323,18 @@ ConvCounts ConvertAdifToHamlogCsv(const L2hJob& job, const ConversionTables& tab
 
     const AdifTableIndex index(tables);
     ConvCounts counts;
-    std::string text;
+    AdifRecord record;
     AdifQso q;
     HamlogRecord row;
     CallsignCache calls;  // logs repeat calls often
     const L2hTables tablesOfRow{index, ref, l2hCty, calls};
-    while (reader.Next(text)) {
+    while (reader.Next(record)) {
         const std::int64_t rec = reader.recordNumber();
         ++counts.input;
-        if (text.empty()) continue;  // a record over the size cap, reported by the reader
+        if (record.passedOver()) continue;  // a record over the size cap, reported by the reader
         if (reader.lastUnmappable() > 0)
             report.Warn(rec, msg::AdifUnmappable(static_cast<long long>(reader.lastUnmappable())));
-        ParseAdifRecord(text, index, q);
+        ParseAdifRecord(record, index, q);
         if (const std::string problem = AdifQsoProblem(q); !problem.empty()) {
             report.Skip(rec, problem);
             progress.setValue(counts.input);

@@ -141,11 +141,12 @@ std::string Cp932ToUtf8(std::string_view in) {
     return out;
 }
 
-std::string Utf8ToCp932(std::string_view in, std::size_t* unmappable) {
+void AppendUtf8ToCp932(std::string_view in, std::string& out, std::size_t* unmappable) {
     // CP932 is never longer than its UTF-8: ASCII stays one byte, every other
     // sequence (two to four bytes) becomes one or two.
-    std::string out(in.size(), '\0');
-    char* p = out.data();
+    const std::size_t start = out.size();
+    out.resize(start + in.size());
+    char* p = out.data() + start;
     const std::uint16_t* table = TheEncoder().bytes;
     for (std::size_t i = 0; i < in.size();) {
         const std::size_t k = AsciiRunEnd(in, i);
@@ -168,6 +169,11 @@ std::string Utf8ToCp932(std::string_view in, std::size_t* unmappable) {
         i += n;
     }
     out.resize(static_cast<std::size_t>(p - out.data()));
+}
+
+std::string Utf8ToCp932(std::string_view in, std::size_t* unmappable) {
+    std::string out;
+    AppendUtf8ToCp932(in, out, unmappable);
     return out;
 }
 

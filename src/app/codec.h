@@ -21,6 +21,8 @@ std::string Cp932ToUtf8(std::string_view cp932);
 // has a character only in its JIS form (〜 − — ‖ ‾ ¢ £ ¥ ¬), that form is
 // written.
 std::string Utf8ToCp932(std::string_view utf8, std::size_t* unmappable = nullptr);
+// The same appended to `out`, which keeps its buffer from call to call.
+void AppendUtf8ToCp932(std::string_view utf8, std::string& out, std::size_t* unmappable = nullptr);
 
 // A UTF-8 literal of the source turned into CP932 once and kept:
 // sjis(u8"東京23区"). The literal must be mappable.

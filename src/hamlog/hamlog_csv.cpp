@@ -1,5 +1,8 @@
 #include "hamlog/hamlog_csv.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "app/ansi.h"
 #include "app/conv_report.h"
 #include "app/messages.h"
@@ -165,18 +168,26 @@ std::vector<std::vector<std::string>> ParseCsvText(std::string_view text, std::s
 namespace {
 
 std::size_t AppendRow(std::string& out, const HamlogRecord& rec) {
+    // The row's size is known: made in one piece at the end of `out`.
+    std::size_t size = 3 * kHamlogColumnCount - 1;  // the quotes and commas
+    for (std::size_t k = 0; k < kHamlogColumnCount; ++k) size += rec.Value(k).size();
+    const std::size_t start = out.size();
+    out.resize(start + size);
+    char* p = out.data() + start;
     std::size_t changed = 0;
     for (std::size_t k = 0; k < kHamlogColumnCount; ++k) {
-        if (k) out.push_back(',');
-        out.push_back('"');
+        if (k) *p++ = ',';
+        *p++ = '"';
         const std::string& v = rec.Value(k);
-        if (v.find('"') == std::string::npos) {
-            out.append(v);
-        } else {
-            ++changed;
-            for (char c : v) out.push_back(c == '"' ? '\'' : c);
+        if (!v.empty()) {
+            std::memcpy(p, v.data(), v.size());
+            if (std::memchr(p, '"', v.size())) {
+                ++changed;
+                std::replace(p, p + v.size(), '"', '\'');
+            }
+            p += v.size();
         }
-        out.push_back('"');
+        *p++ = '"';
     }
     return changed;
 }

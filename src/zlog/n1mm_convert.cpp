@@ -1,5 +1,8 @@
 #include "zlog/n1mm_convert.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "adif_in/l2h_convert.h"
 #include "adif_out/date_time.h"
 #include "adif_out/field_mapping.h"
@@ -54,22 +57,30 @@ bool NameIs(std::string_view name, std::string_view upper) {
 }
 
 ExtraTag WhichExtraTag(std::string_view name) {
-    if (NameIs(name, "STATION_CALLSIGN")) return ExtraTag::StationCallsign;
-    if (NameIs(name, "CONTEST_ID")) return ExtraTag::ContestId;
-    if (NameIs(name, "JCC")) return ExtraTag::Jcc;
-    if (NameIs(name, "JCG")) return ExtraTag::Jcg;
-    if (NameIs(name, "APP_N1MM_EXCHANGE1")) return ExtraTag::Exchange1;
+    switch (name.size()) {  // the names differ in length but for JCC and JCG
+        case 3:
+            if (NameIs(name, "JCC")) return ExtraTag::Jcc;
+            if (NameIs(name, "JCG")) return ExtraTag::Jcg;
+            break;
+        case 10:
+            if (NameIs(name, "CONTEST_ID")) return ExtraTag::ContestId;
+            break;
+        case 16:
+            if (NameIs(name, "STATION_CALLSIGN")) return ExtraTag::StationCallsign;
+            break;
+        case 18:
+            if (NameIs(name, "APP_N1MM_EXCHANGE1")) return ExtraTag::Exchange1;
+            break;
+    }
     return ExtraTag::None;
 }
 
 // Calls `f(tag, value)` for each of those tags in the record, in order, with
 // the value trimmed (fields as the shared reader finds them).
 template <class F>
-void ForEachExtraTag(std::string_view text, F&& f) {
-    std::size_t pos = 0;
-    AdifField field;
-    while (NextAdifField(text, pos, field)) {
-        const ExtraTag which = WhichExtraTag(TrimView(field.name));
+void ForEachExtraTag(const AdifRecord& record, F&& f) {
+    for (const AdifRecordField& field : record.fields()) {
+        const ExtraTag which = WhichExtraTag(field.name);
         if (which != ExtraTag::None) f(which, TrimView(field.value));
     }
 }
@@ -92,11 +103,12 @@ std::optional<std::uint8_t> ByteValue(std::string_view text) {
     return static_cast<std::uint8_t>(v);
 }
 
-void AppendRemark(HamlogRecord& rec, const std::string& which, const std::string& text) {
+// Appends `label` and `value` to the remarks `which` names.
+void AppendRemark(HamlogRecord& rec, const std::string& which, std::string_view label, std::string_view value) {
     if (which == "Rmks2") {
-        rec.Rmks2 += text;
+        rec.Rmks2.append(label).append(value);
     } else if (which == "Rmks1" || which.empty()) {
-        rec.Rmks1 += text;
+        rec.Rmks1.append(label).append(value);
     }
     rec.Rmks1 = Trim(rec.Rmks1);
     rec.Rmks2 = Trim(rec.Rmks2);
@@ -112,35 +124,35 @@ void ReportCut(ConvReport& report, std::int64_t recNo, const char* file, const s
                                          LeftBytesWhole(stored, width)));
 }
 
+// A fixed field of a zLog output: the value as the writer takes it, the
+// name of the field (asked for only when a cut is reported), its byte width.
+struct FixedField {
+    std::string_view value;
+    const std::string& (*name)();
+    std::size_t width;
+};
+void ReportCuts(ConvReport& report, std::int64_t recNo, const char* file, std::initializer_list<FixedField> fields) {
+    for (const FixedField& f : fields)
+        if (f.value.size() > f.width) ReportCut(report, recNo, file, f.name(), f.value, f.width);
+}
+
 // The cuts of the ALL line's fixed columns (FormatZLogAllLine cuts them to
 // these byte widths).
 void ReportAllLineCuts(ConvReport& report, std::int64_t recNo, const ZLogAllQso& line) {
-    const struct {
-        const std::string& value;
-        const std::string& field;
-        std::size_t width;
-    } columns[] = {
-        {line.call, msg::ZlogFieldCallsign(), 13}, {line.rstSent, msg::ZlogFieldRst(), 4},
-        {line.nrSent, msg::ZlogFieldNrSent(), 8},  {line.rstRcvd, msg::ZlogFieldRst(), 4},
-        {line.nrRcvd, msg::ZlogFieldNrRcvd(), 8},  {line.mode, msg::ZlogFieldMode(), 5},
-        {line.points, msg::ZlogFieldPoints(), 3},
-    };
-    for (const auto& c : columns) ReportCut(report, recNo, "ALL", c.field, c.value, c.width);
+    ReportCuts(report, recNo, "ALL",
+               {{line.call, msg::ZlogFieldCallsign, 13}, {line.rstSent, msg::ZlogFieldRst, 4},
+                {line.nrSent, msg::ZlogFieldNrSent, 8}, {line.rstRcvd, msg::ZlogFieldRst, 4},
+                {line.nrRcvd, msg::ZlogFieldNrRcvd, 8}, {line.mode, msg::ZlogFieldMode, 5},
+                {line.points, msg::ZlogFieldPoints, 3}});
 }
 
 // The cuts of the zlo record's short strings (BuildZloRecord stores the
 // trimmed texts, the operator as it is).
 void ReportZloCuts(ConvReport& report, std::int64_t recNo, const ZloQso& z) {
-    const struct {
-        std::string value;
-        const std::string& field;
-        std::size_t width;
-    } fields[] = {
-        {Trim(z.call), msg::ZlogFieldCallsign(), 12}, {Trim(z.nrSent), msg::ZlogFieldNrSent(), 8},
-        {Trim(z.nrRcvd), msg::ZlogFieldNrRcvd(), 9},  {Trim(z.multi1), msg::ZlogFieldMulti(), 30},
-        {z.op, msg::ZlogFieldOperator(), 14},         {Trim(z.memo), msg::ZlogFieldMemo(), 64},
-    };
-    for (const auto& f : fields) ReportCut(report, recNo, "zlo", f.field, f.value, f.width);
+    ReportCuts(report, recNo, "zlo",
+               {{TrimView(z.call), msg::ZlogFieldCallsign, 12}, {TrimView(z.nrSent), msg::ZlogFieldNrSent, 8},
+                {TrimView(z.nrRcvd), msg::ZlogFieldNrRcvd, 9}, {TrimView(z.multi1), msg::ZlogFieldMulti, 30},
+                {z.op, msg::ZlogFieldOperator, 14}, {TrimView(z.memo), msg::ZlogFieldMemo, 64}});
 }
 
 std::string HeaderContestName(const std::filesystem::path& file, AdifEncoding encoding) {
@@ -156,7 +168,8 @@ std::string HeaderContestName(const std::filesystem::path& file, AdifEncoding en
 }
 
 std::vector<std::string> Sample(const N1mmQso& q) {
-    return {q.contestId, q.adif.STX, q.adif.SRX, q.exchange1, q.cqz, q.ituz, q.adif.STATE, q.adif.COMMENT};
+    return {q.contestId, std::string(q.adif.STX), std::string(q.adif.SRX), q.exchange1,
+            q.cqz, q.ituz, std::string(q.adif.STATE), std::string(q.adif.COMMENT)};
 }
 
 // Band and frequency by the built-in rules only; no band or mode table.
@@ -169,18 +182,24 @@ const AdifTableIndex& NoTables() {
 }  // namespace
 
 void ParseN1mmRecord(std::string_view text, const N1mmParseOptions& o, N1mmQso& q) {
+    AdifRecord record;
+    record.AssignText(text);
+    ParseN1mmRecord(record, o, q);
+}
+
+void ParseN1mmRecord(const AdifRecord& record, const N1mmParseOptions& o, N1mmQso& q) {
     // Every value is set anew for the record (in place, so the strings keep
     // their buffers); the station callsign and CONTEST_ID carry over.
-    ParseAdifRecord(text, NoTables(), q.adif);
+    ParseAdifRecord(record, NoTables(), q.adif);
     AdifQso& a = q.adif;
-    if (const std::string_view call = TrimView(a.CALL); call.size() != a.CALL.size()) a.CALL = std::string(call);
-    a.JCC.clear();
+    a.CALL = TrimView(a.CALL);
+    a.JCC = {};
     AssignWithoutPrefix(q.cqz, a.CQZ, "CQZ:");
     AssignWithoutPrefix(q.ituz, a.ITUZ, "ITUZ:");
     if (o.deletePowerLetters) q.exchange1 = WithoutPowerLetters(a.APP_N1MM_EXCHANGE1);
     else q.exchange1.assign(a.APP_N1MM_EXCHANGE1);
     q.code.clear();
-    ForEachExtraTag(text, [&](ExtraTag tag, std::string_view value) {
+    ForEachExtraTag(record, [&](ExtraTag tag, std::string_view value) {
         switch (tag) {
             case ExtraTag::StationCallsign:
                 if (!value.empty()) q.stationCall.assign(value);
@@ -189,7 +208,7 @@ void ParseN1mmRecord(std::string_view text, const N1mmParseOptions& o, N1mmQso& 
                 if (!value.empty()) q.contestId.assign(value);
                 break;
             case ExtraTag::Jcc:
-                a.JCC.assign(value);
+                a.JCC = value;
                 q.code.assign(value);
                 break;
             case ExtraTag::Jcg: q.code.assign(value); break;
@@ -209,15 +228,14 @@ N1mmScan ScanN1mmAdif(const std::filesystem::path& file, const N1mmParseOptions&
     s.count = CountAdifRecords(file, reader.encoding());
     s.headerContestName = HeaderContestName(file, reader.encoding());
     N1mmQso q;
-    std::string text;
-    bool any = false;
-    while ((q.stationCall.empty() || q.contestId.empty()) && reader.Next(text)) {
-        ParseN1mmRecord(text, o, q);
-        any = true;
+    AdifRecord record;
+    s.sample.resize(8);
+    while ((q.stationCall.empty() || q.contestId.empty()) && reader.Next(record)) {
+        ParseN1mmRecord(record, o, q);
+        s.sample = Sample(q);  // taken while the record's values are there
     }
     s.stationCall = q.stationCall;
     s.contestId = q.contestId;
-    s.sample = any ? Sample(q) : std::vector<std::string>(8);
     return s;
 }
 
@@ -249,18 +267,22 @@ N1mmJob MakeN1mmJob(const Settings& s, const std::filesystem::path& input, const
 }
 
 std::string N1mmCsvFreq(std::string_view freq, bool onlyMHz) {
-    const std::string f(freq);
-    const auto dot = f.find('.');
-    if (dot == std::string::npos) return f;
-    const std::string whole = f.substr(0, dot);
-    std::string frac = f.substr(dot + 1);
-    if (const auto d2 = frac.find('.'); d2 != std::string::npos) frac = frac.substr(0, d2);
-    const std::string three = whole + "." + (frac + "000").substr(0, 3);
-    if (!onlyMHz) return three;
+    const std::size_t dot = freq.find('.');
+    if (dot == std::string_view::npos) return std::string(freq);
+    const std::string_view whole = freq.substr(0, dot);
+    std::string_view frac = freq.substr(dot + 1);
+    frac = frac.substr(0, frac.find('.'));
+    std::string out(whole);
+    out += '.';
+    if (!onlyMHz) {  // three decimals, padded with zeros
+        out.append(frac.substr(0, 3)).append(3 - std::min<std::size_t>(frac.size(), 3), '0');
+        return out;
+    }
     // 1.8, 1.9, 3.5 and 3.8 MHz keep their first decimal.
-    const std::string first = whole + "." + (frac + "0").substr(0, 1);
-    if (first == "1.8" || first == "1.9" || first == "3.5" || first == "3.8") return first;
-    return whole;
+    out += frac.empty() ? '0' : frac[0];
+    if (out == "1.8" || out == "1.9" || out == "3.5" || out == "3.8") return out;
+    out.resize(whole.size());
+    return out;
 }
 
 std::string SerialExchange(std::int64_t n) {
@@ -286,7 +308,7 @@ void MapN1mmCsvRow(const N1mmJob& job, const N1mmQso& q, const RefTables& ref, C
     rec.Call = a.CALL;
     const bool ja = CheckJaStation(BaseCallsign(a.CALL));
     auto byCallsign = [&] {
-        const CodeName cn = LookupDxccMaster(ref, calls.Get(ref, a.CALL).dxPrefix);
+        const CodeName cn = LookupDxccMaster(ref, calls.Get(ref, rec.Call).dxPrefix);
         rec.Code = cn.code;
         rec.QTH = cn.name;
     };
@@ -315,10 +337,10 @@ void MapN1mmCsvRow(const N1mmJob& job, const N1mmQso& q, const RefTables& ref, C
     rec.dx_flag = (jstForm && ja) ? "0" : "8";
     if (!a.QTH.empty()) rec.QTH = a.QTH;
     rec.Freq = N1mmCsvFreq(a.FREQ, job.freqOnlyMHz);
-    if (job.comment) AppendRemark(rec, job.commentRmks, " " + a.COMMENT);
-    if (job.txNr) AppendRemark(rec, job.txNrRmks, " TX#=" + a.APP_N1MM_RADIO_NR);
-    if (job.age) AppendRemark(rec, job.ageRmks, " Age=" + a.AGE);
-    if (job.iota) AppendRemark(rec, job.iotaRmks, " " + a.IOTA);
+    if (job.comment) AppendRemark(rec, job.commentRmks, " ", a.COMMENT);
+    if (job.txNr) AppendRemark(rec, job.txNrRmks, " TX#=", a.APP_N1MM_RADIO_NR);
+    if (job.age) AppendRemark(rec, job.ageRmks, " Age=", a.AGE);
+    if (job.iota) AppendRemark(rec, job.iotaRmks, " ", a.IOTA);
     rec.Name = job.opName ? a.OPERATOR : a.NAME;
     if (job.csvQth) byCallsign();
     rec.HisRST = a.RST_SENT;
@@ -382,8 +404,10 @@ bool MapN1mmZloQso(const N1mmJob& job, const N1mmQso& q, const ZLogAllQso& line,
         report.Warn(recNo, msg::ZloPointsStoredZero());
     }
     if (job.opName) z.op = a.OPERATOR;
-    const std::string freqPart = written.khz.empty() ? std::string() : "(" + written.khz + ")";
-    z.memo = Trim(job.comment ? freqPart + " " + a.COMMENT : freqPart + written.memo);
+    std::string memo = written.khz.empty() ? std::string() : "(" + written.khz + ")";
+    if (job.comment) memo.append(" ").append(a.COMMENT);
+    else memo.append(written.memo);
+    z.memo = Trim(memo);
     if (job.txNr) {
         if (const auto t = ByteValue(a.APP_N1MM_RADIO_NR)) {
             z.tx = *t;
@@ -421,7 +445,7 @@ N1mmResult ConvertN1mmAdif(const N1mmJob& job, const RefTables& ref, Progress& p
     AdifRecordReader reader(job.input, scan.encoding);  // the encoding the scan settled
     reader.setReport(&report);
     N1mmQso q;
-    std::string text;
+    AdifRecord record;
     std::int64_t qsoCounter = 0;
     // Working values reused from record to record (their strings keep their buffers).
     HamlogRecord rec;
@@ -430,12 +454,12 @@ N1mmResult ConvertN1mmAdif(const N1mmJob& job, const RefTables& ref, Progress& p
     ZLogAllLine written;
     ZloQso z;
     CallsignCache calls;  // logs repeat calls often
-    while (reader.Next(text)) {
+    while (reader.Next(record)) {
         const std::int64_t recNo = reader.recordNumber();
         ++result.counts.input;
         progress.setValue(result.counts.input);
-        if (text.empty()) continue;  // a record over the size cap, reported by the reader
-        ParseN1mmRecord(text, job.parse, q);
+        if (record.passedOver()) continue;  // a record over the size cap, reported by the reader
+        ParseN1mmRecord(record, job.parse, q);
         const AdifQso& a = q.adif;
         if (const std::string problem = AdifQsoProblem(a); !problem.empty()) {
             report.Skip(recNo, problem);

@@ -42,6 +42,7 @@ struct N1mmParseOptions {
 
 // Parses one record text into `q`; the station callsign and CONTEST_ID of the
 // previous record stay when the record has none.
+void ParseN1mmRecord(const AdifRecord& record, const N1mmParseOptions& o, N1mmQso& q);
 void ParseN1mmRecord(std::string_view text, const N1mmParseOptions& o, N1mmQso& q);
 
 // What the open shows: the contest name (the header's "Contest Name:" line,

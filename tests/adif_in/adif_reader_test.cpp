@@ -53,8 +53,9 @@ TEST(AdifRecord, ValuesAreTakenByTheirWrittenLength) {
 
 TEST(AdifRecord, ALengthCoveredTagIsPartOfTheValue) {
     const std::string evil = "x<EOR><CALL:5>EVIL1<QSO_DATE:8>20200101<TIME_ON:4>0000<EOR>";
-    const AdifQso q = Parse("<CALL:6>JA1XXX<COMMENT:" + std::to_string(evil.size()) + ">" + evil +
-                            "<QSO_DATE:8>20160510<TIME_ON:4>0100<EOR>");
+    const std::string record = "<CALL:6>JA1XXX<COMMENT:" + std::to_string(evil.size()) + ">" + evil +
+                               "<QSO_DATE:8>20160510<TIME_ON:4>0100<EOR>";
+    const AdifQso q = Parse(record);  // q views the record text
     EXPECT_EQ(q.CALL, "JA1XXX");
     EXPECT_EQ(q.COMMENT, evil);
     EXPECT_EQ(q.QSO_DATE, "20160510");
@@ -317,6 +318,63 @@ TEST(AdifFile, LargeUtf8FileIsDetectedAcrossReadBlocks) {
 
     twtest::WriteBytes(dir / "big.adi", text + "\x93");  // one stray byte at the very end
     EXPECT_EQ(tw::DetectAdifEncoding(dir / "big.adi"), tw::AdifEncoding::Cp932);
+}
+
+TEST(AdifFile, RecordFieldsAreThoseOfTheRecordText) {
+    // The reader hands out fields, not texts: they must be the fields its
+    // record text reads back as, also for records cut by the end of a read
+    // block, values that lose their line ends, and a value that is no whole
+    // CP932 characters once its line end is gone (its text reads otherwise).
+    twtest::TempDir dir;
+    const std::string rec = "<CALL:6>JA1XXX <NAME:7>Ta\r\nro <QTH:4>\x93\x8c\x8b\x9e <QSO_DATE:8:d>20240101 <EOR>\r\n";
+    const std::string odd = "<CALL:6>JA1XXX<COMMENT:4>a<\x82\n<QSO_DATE:8>20200101<EOR>\r\n";
+    std::string text = "<EOH>";
+    while (text.size() < (1u << 20) + 4096) text += rec;
+    text += odd;
+    twtest::WriteBytes(dir / "f.adi", text);
+    tw::AdifRecord record;
+    for (auto e : {tw::AdifEncoding::Cp932, tw::AdifEncoding::Utf8}) {
+        tw::AdifRecordReader byFields(dir / "f.adi", e), byText(dir / "f.adi", e);
+        tw::AdifRecord fromText;
+        std::string t;
+        std::size_t n = 0;
+        AdifQso last;
+        while (byFields.Next(record)) {
+            tw::ParseAdifRecord(record, tw::AdifTableIndex(ShippedTables()), last);
+            ASSERT_TRUE(byText.Next(t));
+            fromText.AssignText(t);
+            ASSERT_EQ(record.fields().size(), fromText.fields().size()) << "record " << n;
+            for (std::size_t k = 0; k < record.fields().size(); ++k) {
+                EXPECT_EQ(record.fields()[k].name, fromText.fields()[k].name);
+                EXPECT_EQ(record.fields()[k].value, fromText.fields()[k].value);
+                EXPECT_EQ(record.fields()[k].length, fromText.fields()[k].length);
+            }
+            ++n;
+        }
+        EXPECT_FALSE(byText.Next(t));
+        EXPECT_EQ(n, static_cast<std::size_t>(tw::CountAdifRecords(dir / "f.adi", e)));
+        if (e == tw::AdifEncoding::Cp932) {
+            EXPECT_EQ(last.COMMENT, "a");  // cut at its "<", as the record text reads
+            EXPECT_EQ(last.QSO_DATE, "20200101");
+        }
+    }
+    // A record without fields is still a record (it has no CALL), not one passed over.
+    twtest::WriteBytes(dir / "g.adi", "<EOR><CALL:3>K1A<EOR>");
+    tw::AdifRecordReader g(dir / "g.adi");
+    ASSERT_TRUE(g.Next(record));
+    EXPECT_FALSE(record.passedOver());
+    EXPECT_TRUE(record.fields().empty());
+    ASSERT_TRUE(g.Next(record));
+    EXPECT_EQ(record.fields().size(), 1u);
+    EXPECT_FALSE(g.Next(record));
+
+    tw::AdifRecordReader r(dir / "f.adi", tw::AdifEncoding::Cp932);
+    tw::AdifRecord first;
+    ASSERT_TRUE(r.Next(first));
+    AdifQso q;
+    tw::ParseAdifRecord(first, tw::AdifTableIndex(ShippedTables()), q);
+    EXPECT_EQ(q.NAME, "Taro");
+    EXPECT_EQ(q.QTH, S(u8"東京"));
 }
 
 TEST(AdifFile, MissingFileIsAnError) {
