@@ -25,8 +25,28 @@ std::string Utf8ToCp932(std::string_view utf8, std::size_t* unmappable = nullptr
 void AppendUtf8ToCp932(std::string_view utf8, std::string& out, std::size_t* unmappable = nullptr);
 
 // A UTF-8 literal of the source turned into CP932 once and kept:
-// sjis(u8"東京23区"). The literal must be mappable.
+// sjis(u8"東京23区"). The literal must be mappable. Each call looks the
+// literal up under a lock; texts used often take the form below.
 const std::string& sjis(const char8_t* literal);
+
+// A UTF-8 literal as a template argument: sjis<u8"東京23区">().
+template <std::size_t N>
+struct Utf8Literal {
+    char8_t text[N];
+    consteval Utf8Literal(const char8_t (&s)[N]) {
+        for (std::size_t i = 0; i < N; ++i) text[i] = s[i];
+    }
+    std::string_view view() const { return {reinterpret_cast<const char*>(text), N - 1}; }
+};
+
+// The literal turned into CP932 on its first use and kept in a static of its
+// own (whose initialisation C++ makes thread-safe): every later use costs
+// nothing. The literal must be mappable.
+template <Utf8Literal L>
+const std::string& sjis() {
+    static const std::string text = Utf8ToCp932(L.view());
+    return text;
+}
 
 // Plain text of a UTF-8 literal (no conversion), for terminal output.
 inline std::string_view u8view(const char8_t* s) {
