@@ -114,15 +114,19 @@ std::string AnsiMidB(std::string_view s, std::int64_t start) {
 }
 
 std::string LeftBytesWhole(std::string_view s, std::size_t maxBytes) {
-    if (s.size() <= maxBytes) return std::string(s);  // every character fits
-    if (IsAsciiText(s.substr(0, maxBytes))) return std::string(s.substr(0, maxBytes));  // bytes are characters
+    return std::string(LeftBytesWholeView(s, maxBytes));
+}
+
+std::string_view LeftBytesWholeView(std::string_view s, std::size_t maxBytes) {
+    if (s.size() <= maxBytes) return s;  // every character fits
+    if (IsAsciiText(s.substr(0, maxBytes))) return s.substr(0, maxBytes);  // bytes are characters
     std::size_t i = 0;
     while (i < s.size()) {
         const std::size_t n = CharBytesAt(s, i);
         if (i + n > maxBytes) break;
         i += n;
     }
-    return std::string(s.substr(0, i));
+    return s.substr(0, i);
 }
 
 std::int32_t Len(std::string_view s) {

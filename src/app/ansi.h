@@ -59,6 +59,8 @@ std::string AnsiMidB(std::string_view s, std::int64_t start);  // to the end
 // The first `maxBytes` bytes of s, cut back to a character boundary (no half
 // character is ever produced). Used where a field has a byte width.
 std::string LeftBytesWhole(std::string_view s, std::size_t maxBytes);
+// The same as a view of `s`.
+std::string_view LeftBytesWholeView(std::string_view s, std::size_t maxBytes);
 
 // Character-counted functions.
 std::int32_t Len(std::string_view s);

@@ -92,7 +92,7 @@ void AssignWithoutPrefix(std::string& out, const std::string& v, std::string_vie
 
 // A byte value for the zlo record: digits only, at most 255.
 std::optional<std::uint8_t> ByteValue(std::string_view text) {
-    const std::string t = Trim(text);
+    const std::string_view t = TrimView(text);
     if (t.empty() || t.size() > 3) return std::nullopt;
     int v = 0;
     for (char c : t) {
@@ -349,14 +349,21 @@ void MapN1mmCsvRow(const N1mmJob& job, const N1mmQso& q, const RefTables& ref, C
     rec.GL = a.GRIDSQUARE;
 }
 
-// Map: the zLog ALL line of a QSO, `qsoCounter` its number among the QSOs.
-void MapN1mmAllLine(const N1mmJob& job, const N1mmQso& q, std::int64_t qsoCounter, ZLogAllQso& line) {
+// Map: the zLog ALL line of a QSO, `qsoCounter` its number among the QSOs;
+// `serial` holds the text of a serial number.
+void MapN1mmAllLine(const N1mmJob& job, const N1mmQso& q, std::int64_t qsoCounter, std::string& serial,
+                    ZLogAllQso& line) {
     const AdifQso& a = q.adif;
     line.date = a.qso_date_slash;
     line.time = a.time_colon;
     line.call = a.CALL;
     line.rstSent = a.RST_SENT;
-    line.nrSent = job.serial ? SerialExchange(qsoCounter) : Trim(job.setStx);
+    if (job.serial) {
+        serial = SerialExchange(qsoCounter);
+        line.nrSent = serial;
+    } else {
+        line.nrSent = TrimView(job.setStx);
+    }
     line.rstRcvd = a.RST_RCVD;
     switch (job.rcvd) {
         case RcvdSource::STX: line.nrRcvd = a.STX; break;
@@ -376,25 +383,25 @@ void MapN1mmAllLine(const N1mmJob& job, const N1mmQso& q, std::int64_t qsoCounte
     line.comment = a.COMMENT;
 }
 
-// Map: the zlo record of a QSO, on the clock of its ALL line as written.
-// False (with a warning) when the line has no zlo band or time.
+// Map: the zlo record of a QSO, on the clock of its ALL line as written;
+// `memo` holds the text of its memo. False (with a warning) when the line
+// has no zlo band or time.
 bool MapN1mmZloQso(const N1mmJob& job, const N1mmQso& q, const ZLogAllQso& line, const ZLogAllLine& written,
-                   std::int64_t qsoCounter, std::int64_t recNo, ConvReport& report, ZloQso& z) {
+                   std::int64_t qsoCounter, std::int64_t recNo, ConvReport& report, std::string& memo, ZloQso& z) {
     const AdifQso& a = q.adif;
     const auto band = ZloBandCode(written.band);
-    const auto when = ParseZDateTime(written.date, written.time);
-    if (!band || !when) {
+    if (!band || !written.when) {
         report.Warn(recNo, msg::ZloNoBand());
         return false;
     }
     z = ZloQso{};
-    z.time = *when;
+    z.time = *written.when;
     z.call = line.call;
     z.nrSent = line.nrSent;
     z.nrRcvd = line.nrRcvd;
     z.multi1 = line.nrRcvd;
-    z.rstSent = RoundHalfEvenToInt16(Val(line.rstSent));
-    z.rstRcvd = RoundHalfEvenToInt16(Val(line.rstRcvd));
+    z.rstSent = ValInt16(line.rstSent);
+    z.rstRcvd = ValInt16(line.rstRcvd);
     z.serial = job.serial ? static_cast<std::int32_t>(qsoCounter) : 0;
     z.mode = ZloModeCode(line.mode);
     z.band = static_cast<std::uint8_t>(*band);
@@ -404,10 +411,11 @@ bool MapN1mmZloQso(const N1mmJob& job, const N1mmQso& q, const ZLogAllQso& line,
         report.Warn(recNo, msg::ZloPointsStoredZero());
     }
     if (job.opName) z.op = a.OPERATOR;
-    std::string memo = written.khz.empty() ? std::string() : "(" + written.khz + ")";
+    memo.clear();
+    if (!written.khz.empty()) memo.append("(").append(written.khz).append(")");
     if (job.comment) memo.append(" ").append(a.COMMENT);
-    else memo.append(written.memo);
-    z.memo = Trim(memo);
+    else memo.append(written.memo());
+    z.memo = TrimView(memo);
     if (job.txNr) {
         if (const auto t = ByteValue(a.APP_N1MM_RADIO_NR)) {
             z.tx = *t;
@@ -453,6 +461,7 @@ N1mmResult ConvertN1mmAdif(const N1mmJob& job, const RefTables& ref, Progress& p
     ZLogAllQso line;
     ZLogAllLine written;
     ZloQso z;
+    std::string serial, zloMemo;
     CallsignCache calls;  // logs repeat calls often
     while (reader.Next(record)) {
         const std::int64_t recNo = reader.recordNumber();
@@ -474,14 +483,14 @@ N1mmResult ConvertN1mmAdif(const N1mmJob& job, const RefTables& ref, Progress& p
         csv.Write(csvRow);
 
         // ---- ALL line
-        MapN1mmAllLine(job, q, qsoCounter, line);
+        MapN1mmAllLine(job, q, qsoCounter, serial, line);
         FormatZLogAllLine(line, job.allJst, written);
         ReportAllLineCuts(report, recNo, line);
         all.WriteLine(written.text);
         ++result.counts.converted;
 
         // ---- zlo record, on the clock of the ALL line
-        if (!MapN1mmZloQso(job, q, line, written, qsoCounter, recNo, report, z)) continue;
+        if (!MapN1mmZloQso(job, q, line, written, qsoCounter, recNo, report, zloMemo, z)) continue;
         ReportZloCuts(report, recNo, z);
         WriteZloRecord(zlo, z);
         ++result.zloRecords;

@@ -1,6 +1,7 @@
 #include "zlog/zlo_format.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -47,12 +48,12 @@ namespace {
 // Day number (since 1970-01-01) of the date serial's day 0, 1899-12-30.
 std::int64_t SerialEpoch() { return ZDaysFromCivil(1899, 12, 30); }
 
-void PutU8(std::string& r, std::size_t off, std::uint8_t v) { r[off] = static_cast<char>(v); }
-void PutU16(std::string& r, std::size_t off, std::uint16_t v) {
+void PutU8(char* r, std::size_t off, std::uint8_t v) { r[off] = static_cast<char>(v); }
+void PutU16(char* r, std::size_t off, std::uint16_t v) {
     r[off] = static_cast<char>(v & 0xFF);
     r[off + 1] = static_cast<char>(v >> 8);
 }
-void PutU32(std::string& r, std::size_t off, std::uint32_t v) {
+void PutU32(char* r, std::size_t off, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) r[off + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 // A short string: the length byte, then the text cut to `cap` bytes at a
@@ -60,10 +61,10 @@ void PutU32(std::string& r, std::size_t off, std::uint32_t v) {
 // records (it zero-fills a record before assigning the fields), not spaces:
 // a reader that takes the whole field instead of the length then still sees
 // no stray text.
-void PutShortString(std::string& r, std::size_t off, std::size_t cap, std::string_view text) {
-    const std::string t = LeftBytesWhole(text, cap);
+void PutShortString(char* r, std::size_t off, std::size_t cap, std::string_view text) {
+    const std::string_view t = LeftBytesWholeView(text, cap);
     r[off] = static_cast<char>(t.size());
-    std::memcpy(&r[off + 1], t.data(), t.size());
+    std::memcpy(r + off + 1, t.data(), t.size());
 }
 
 }  // namespace
@@ -97,7 +98,8 @@ double EncodeZloDateTime(const ZDateTime& t) {
 }
 
 std::uint8_t ZloModeCode(std::string_view mode) {
-    const std::string m = UCase(Trim(mode));
+    std::string scratch;
+    const std::string_view m = UCaseTrimView(mode, scratch);
     if (m == "CW") return 0;
     if (m == "SSB" || m == "USB" || m == "LSB") return 1;
     if (m == "FM") return 2;
@@ -127,33 +129,45 @@ std::string ZloModeText(std::uint8_t code, bool newList) {
 // records that carry them.
 std::string BuildZloHeader(std::string_view stationCall, std::string_view contestName, std::int16_t zoneWord) {
     std::string r(kZloRecordSize, '\0');
-    PutShortString(r, 8, 12, Trim(stationCall));
-    PutU16(r, 84, static_cast<std::uint16_t>(zoneWord));
-    PutShortString(r, 175, 64, Trim(contestName));
+    PutShortString(r.data(), 8, 12, TrimView(stationCall));
+    PutU16(r.data(), 84, static_cast<std::uint16_t>(zoneWord));
+    PutShortString(r.data(), 175, 64, TrimView(contestName));
     return r;
 }
 
-std::string BuildZloRecord(const ZloQso& q) {
-    std::string r(kZloRecordSize, '\0');
+namespace {
+
+using ZloRecordBytes = std::array<char, kZloRecordSize>;
+
+ZloRecordBytes RecordBytes(const ZloQso& q) {
+    ZloRecordBytes bytes{};
+    char* r = bytes.data();
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(EncodeZloDateTime(q.time));
     for (int i = 0; i < 8; ++i) r[i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
-    PutShortString(r, 8, 12, Trim(q.call));
-    PutShortString(r, 21, 8, Trim(q.nrSent));
-    PutShortString(r, 52, 9, Trim(q.nrRcvd));
+    PutShortString(r, 8, 12, TrimView(q.call));
+    PutShortString(r, 21, 8, TrimView(q.nrSent));
+    PutShortString(r, 52, 9, TrimView(q.nrRcvd));
     PutU16(r, 84, static_cast<std::uint16_t>(q.rstSent));
     PutU16(r, 86, static_cast<std::uint16_t>(q.rstRcvd));
     PutU32(r, 88, static_cast<std::uint32_t>(q.serial));
     PutU8(r, 92, q.mode);
     PutU8(r, 93, q.band);
-    PutShortString(r, 95, 30, Trim(q.multi1));
+    PutShortString(r, 95, 30, TrimView(q.multi1));
     PutU8(r, 157, 1);
     PutU8(r, 158, 0);
     PutU8(r, 159, q.points);
     if (!q.op.empty()) PutShortString(r, 160, 14, q.op);
     // The memo field holds 64 bytes; the next bytes are zLog's CQ and dupe flags.
-    PutShortString(r, 175, 64, Trim(LeftBytesWhole(Trim(q.memo), 64)));
+    PutShortString(r, 175, 64, TrimView(LeftBytesWholeView(TrimView(q.memo), 64)));
     PutU8(r, 243, q.tx);
-    return r;
+    return bytes;
+}
+
+}  // namespace
+
+std::string BuildZloRecord(const ZloQso& q) {
+    const ZloRecordBytes r = RecordBytes(q);
+    return std::string(r.data(), r.size());
 }
 
 void WriteZloHeader(OutputFile& out, std::string_view stationCall, std::string_view contestName,
@@ -161,7 +175,10 @@ void WriteZloHeader(OutputFile& out, std::string_view stationCall, std::string_v
     out.Write(BuildZloHeader(stationCall, contestName, zoneWord));
 }
 
-void WriteZloRecord(OutputFile& out, const ZloQso& q) { out.Write(BuildZloRecord(q)); }
+void WriteZloRecord(OutputFile& out, const ZloQso& q) {
+    const ZloRecordBytes r = RecordBytes(q);
+    out.Write(std::string_view(r.data(), r.size()));
+}
 
 ZloHeaderInfo ParseZloHeader(std::string_view fileBytes) { return ParseZloHeader(fileBytes, fileBytes.size()); }
 

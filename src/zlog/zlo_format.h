@@ -70,14 +70,15 @@ std::string ZloModeText(std::uint8_t code, bool newList);
 // The header record: station callsign, zone word and contest name.
 std::string BuildZloHeader(std::string_view stationCall, std::string_view contestName, std::int16_t zoneWord);
 
+// One QSO for the writer: the texts are views of the caller's.
 struct ZloQso {
     ZDateTime time;  // on the clock the header's zone word names
-    std::string call, nrSent, nrRcvd, multi1;
+    std::string_view call, nrSent, nrRcvd, multi1;
     std::int16_t rstSent = 0, rstRcvd = 0;
     std::int32_t serial = 0;
     std::uint8_t mode = 7, band = 0, points = 0;
-    std::string op;     // written only when non-empty
-    std::string memo;   // at most 64 bytes are kept
+    std::string_view op;     // written only when non-empty
+    std::string_view memo;   // at most 64 bytes are kept
     std::uint8_t tx = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "zlog/zlog_all.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "app/ansi.h"
 #include "app/version.h"
@@ -11,17 +12,31 @@ namespace tw {
 
 namespace {
 
-// Appends the value cut to `width` bytes at a character boundary and padded
-// with spaces.
-void AppendPadded(std::string& out, std::string_view v, std::size_t width) {
-    if (v.size() <= width) {
-        out.append(v);
-        out.append(width - v.size(), ' ');
-        return;
+// Writes the value at `out`, cut to `width` bytes at a character boundary
+// and padded with spaces; the end of the column.
+char* PutColumn(char* out, std::string_view v, std::size_t width) {
+    const std::string_view cut = v.size() <= width ? v : LeftBytesWholeView(v, width);
+    std::memcpy(out, cut.data(), cut.size());
+    std::memset(out + cut.size(), ' ', width - cut.size());
+    return out + width;
+}
+
+// Appends the memo: operator, TX#, comment (unless it is the received
+// number) and the kHz text, trimmed.
+void AppendMemo(std::string& l, const ZLogAllQso& q, std::string_view khz) {
+    const std::size_t start = l.size();
+    if (const std::string_view op = TrimView(q.op); !op.empty()) {
+        l.append("%%").append(op).append("%% ");
+        if (l.size() - start > 19) l.resize(start + LeftBytesWholeView(std::string_view(l).substr(start), 19).size());
+        l.append(start + 19 - l.size(), ' ');
     }
-    const std::string cut = LeftBytesWhole(v, width);
-    out.append(cut);
-    out.append(width - cut.size(), ' ');
+    if (const std::string_view tx = TrimView(q.radioNr); !tx.empty()) l.append("TX#").append(tx).append("  ");
+    if (q.nrRcvd != q.comment) l += q.comment;
+    if (!khz.empty()) l.append("(").append(khz).append(") ");
+    while (l.size() > start && l.back() == ' ') l.pop_back();
+    std::size_t lead = start;
+    while (lead < l.size() && l[lead] == ' ') ++lead;
+    l.erase(start, lead - start);
 }
 
 // Bytes `from` (1-based) through `to` of a line, trimmed; empty past its end.
@@ -52,49 +67,33 @@ ZLogAllLine FormatZLogAllLine(const ZLogAllQso& q, bool jst) {
 }
 
 void FormatZLogAllLine(const ZLogAllQso& q, bool jst, ZLogAllLine& out) {
-    out.dateValid = true;
-    if (auto t = ParseZDateTime(q.date, q.time)) {
-        const ZDateTime shown = jst ? AddMinutes(*t, 9 * 60) : *t;
-        out.date = FormatDateSlash4(shown);
-        out.time = FormatTimeColon(shown);
+    std::string& l = out.text;
+    l.resize(kZLogAllMemoStart);  // the fixed columns, then the memo
+    char* p = l.data();
+    out.when = ParseZDateTime(q.date, q.time);
+    if (out.when) {
+        if (jst) *out.when = AddMinutes(*out.when, 9 * 60);
+        if (!PutDateSlash4(p, *out.when)) PutColumn(p, FormatDateSlash4(*out.when), 10);
+        if (!PutTimeColon(p + 11, *out.when)) PutColumn(p + 11, FormatTimeColon(*out.when), 5);
     } else {
-        out.date = q.date;
-        out.time = q.time;
-        out.dateValid = false;
+        PutColumn(p, q.date, 10);
+        PutColumn(p + 11, q.time, 5);
     }
+    p[10] = p[16] = ' ';
+    p = PutColumn(p + 17, q.call, 13);
+    p = PutColumn(p, q.rstSent, 4);
+    p = PutColumn(p, q.nrSent, 8);
+    p = PutColumn(p, q.rstRcvd, 4);
+    p = PutColumn(p, q.nrRcvd, 8);
+    p = PutColumn(p, "-     -", 12);
     out.band = BandFromFrequency(q.freqMHz, q.bandName);
+    p = PutColumn(p, out.band, 5);
+    p = PutColumn(p, q.mode, 5);
+    PutColumn(p, q.points, 3);
     const std::string_view freq = TrimView(q.freqMHz);
     out.khz.clear();
     if (!freq.empty()) out.khz = FreqToKhzText(freq);
-
-    std::string& memo = out.memo;
-    memo.clear();
-    if (const std::string_view op = TrimView(q.op); !op.empty()) {
-        std::string tag = "%%";
-        tag.append(op).append("%% ");
-        AppendPadded(memo, tag, 19);
-    }
-    if (const std::string_view tx = TrimView(q.radioNr); !tx.empty()) memo.append("TX#").append(tx).append("  ");
-    if (q.nrRcvd != q.comment) memo += q.comment;
-    if (!out.khz.empty()) memo.append("(").append(out.khz).append(") ");
-    if (const std::string_view t = TrimView(memo); t.size() != memo.size()) memo = std::string(t);
-
-    std::string& l = out.text;
-    l.clear();
-    AppendPadded(l, out.date, 10);
-    l += ' ';
-    AppendPadded(l, out.time, 5);
-    l += ' ';
-    AppendPadded(l, q.call, 13);
-    AppendPadded(l, q.rstSent, 4);
-    AppendPadded(l, q.nrSent, 8);
-    AppendPadded(l, q.rstRcvd, 4);
-    AppendPadded(l, q.nrRcvd, 8);
-    l += "-     -     ";
-    AppendPadded(l, out.band, 5);
-    AppendPadded(l, q.mode, 5);
-    AppendPadded(l, q.points, 3);
-    l += out.memo;
+    AppendMemo(l, q, out.khz);
 }
 
 namespace {

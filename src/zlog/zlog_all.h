@@ -7,8 +7,11 @@
 //   72-76 mode  77-79 points  80- memo
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "zlog/zlog_calendar.h"
 
 namespace tw {
 
@@ -21,25 +24,28 @@ enum class ZLogAllHeaderZone { None, Utc, Jst };
 bool IsZLogAllHeader(std::string_view firstLine);
 ZLogAllHeaderZone ZLogAllHeaderZoneOf(std::string_view firstLine);
 
-// One QSO for the writer. Date and time are UTC.
+// One QSO for the writer: views of the caller's texts. Date and time are UTC.
 struct ZLogAllQso {
-    std::string date;  // yyyy/mm/dd
-    std::string time;  // hh:mm
-    std::string call, rstSent, nrSent, rstRcvd, nrRcvd;
-    std::string freqMHz;   // frequency in MHz as text, may be empty
-    std::string bandName;  // band as the ADIF file names it ("40M"), fallback for the band column
-    std::string mode, points, op, radioNr, comment;
+    std::string_view date;  // yyyy/mm/dd
+    std::string_view time;  // hh:mm
+    std::string_view call, rstSent, nrSent, rstRcvd, nrRcvd;
+    std::string_view freqMHz;   // frequency in MHz as text, may be empty
+    std::string_view bandName;  // band as the ADIF file names it ("40M"), fallback for the band column
+    std::string_view mode, points, op, radioNr, comment;
 };
+
+// The memo starts at this byte of a line (every column before it has a fixed width).
+inline constexpr std::size_t kZLogAllMemoStart = 79;
 
 // The written line and the values the zlo record takes from it.
 struct ZLogAllLine {
     std::string text;  // the line, without its end
-    std::string date;  // yyyy/mm/dd as written (JST in a JST file)
-    std::string time;  // hh:mm as written
-    bool dateValid = true;  // false when date and time did not form a moment (written as given)
-    std::string band;  // band column text, "" when the frequency and band name gave none
-    std::string khz;   // kHz text of the frequency, "" without a frequency
-    std::string memo;  // the memo as written
+    // The moment as written (JST in a JST file); nothing when date and time
+    // did not form one (they are written as given).
+    std::optional<ZDateTime> when;
+    std::string_view band;  // band column text (a static text), "" when the frequency and band name gave none
+    std::string khz;        // kHz text of the frequency, "" without a frequency
+    std::string_view memo() const { return std::string_view(text).substr(kZLogAllMemoStart); }
 };
 
 ZLogAllLine FormatZLogAllLine(const ZLogAllQso& q, bool jst);

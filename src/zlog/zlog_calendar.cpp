@@ -28,44 +28,44 @@ void ZCivilFromDays(std::int64_t z, int& y, int& m, int& d) {
 
 namespace {
 
-// Digits only, at least one; the value, or -1.
-int Number(std::string_view s) {
-    if (s.empty() || s.size() > 6) return -1;
-    int v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') return -1;
-        v = v * 10 + (c - '0');
-    }
-    return v;
-}
-
 int DaysInMonth(int y, int m) {
     static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (m == 2 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0)) return 29;
     return kDays[m - 1];
 }
 
+// The number of one to six digits at `i` that ends at `stop` or at the end
+// of the text; `i` moves to the stop. -1 for no digits, more than six or
+// another byte.
+int Number(std::string_view s, std::size_t& i, char stop) {
+    const std::size_t from = i;
+    int v = 0;
+    for (; i < s.size() && s[i] != stop; ++i) {
+        const char c = s[i];
+        if (c < '0' || c > '9' || i - from == 6) return -1;
+        v = v * 10 + (c - '0');
+    }
+    return i == from ? -1 : v;
+}
+
 }  // namespace
 
 std::optional<ZDateTime> ParseZDateTime(std::string_view date, std::string_view time) {
-    const auto s1 = date.find('/');
-    if (s1 == std::string_view::npos) return std::nullopt;
-    const auto s2 = date.find('/', s1 + 1);
-    if (s2 == std::string_view::npos) return std::nullopt;
-    const std::string_view ys = date.substr(0, s1);
     ZDateTime t;
-    t.year = Number(ys);
-    t.month = Number(date.substr(s1 + 1, s2 - s1 - 1));
-    t.day = Number(date.substr(s2 + 1));
-    if (t.year < 0 || t.month < 1 || t.month > 12 || t.day < 1) return std::nullopt;
-    if (ys.size() <= 2) t.year += t.year < 30 ? 2000 : 1900;
+    std::size_t i = 0;
+    t.year = Number(date, i, '/');
+    const std::size_t yearDigits = i;
+    if (i == date.size()) return std::nullopt;
+    t.month = Number(date, ++i, '/');
+    if (i == date.size()) return std::nullopt;
+    t.day = Number(date, ++i, '\0');
+    if (t.year < 0 || t.month < 1 || t.month > 12 || t.day < 1 || i != date.size()) return std::nullopt;
+    if (yearDigits <= 2) t.year += t.year < 30 ? 2000 : 1900;
     if (t.day > DaysInMonth(t.year, t.month)) return std::nullopt;
-    const auto c = time.find(':');
-    if (c == std::string_view::npos) return std::nullopt;
-    t.hour = Number(time.substr(0, c));
-    std::string_view rest = time.substr(c + 1);
-    if (const auto c2 = rest.find(':'); c2 != std::string_view::npos) rest = rest.substr(0, c2);
-    t.minute = Number(rest);
+    i = 0;
+    t.hour = Number(time, i, ':');
+    if (i == time.size()) return std::nullopt;
+    t.minute = Number(time, ++i, ':');  // seconds after a second ":" are ignored
     if (t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59) return std::nullopt;
     return t;
 }
@@ -83,42 +83,54 @@ ZDateTime AddMinutes(const ZDateTime& t, std::int64_t minutes) {
 
 namespace {
 
-// Writes `v` in `digits` decimal digits at `out`; false when it does not
-// fit, so the caller formats it the long way.
+// Writes `v` in `digits` decimal digits at `out`; false when it does not fit.
 bool PutDigits(char* out, int v, int digits) {
     if (v < 0) return false;
     for (int k = digits - 1; k >= 0; --k, v /= 10) out[k] = static_cast<char>('0' + v % 10);
     return v == 0;
 }
 
-// "a/b/c" or "a:b" in fixed widths, without printf for the usual values.
-std::string FormatParts(const int (&v)[3], const int (&w)[3], int count, char sep, const char* longForm) {
-    char out[16];
-    std::size_t n = 0;
-    for (int k = 0; k < count; ++k) {
-        if (k) out[n++] = sep;
-        if (!PutDigits(out + n, v[k], w[k])) {
-            char b[48];
-            std::snprintf(b, sizeof b, longForm, v[0], v[1], v[2]);
-            return b;
-        }
-        n += static_cast<std::size_t>(w[k]);
-    }
-    return std::string(out, n);
+// Three fixed-width numbers with a separator: "a/b/c" (10 or 8 bytes).
+bool PutSlashed(char* out, int a, int aDigits, int b, int c) {
+    if (!PutDigits(out, a, aDigits) || !PutDigits(out + aDigits + 1, b, 2) || !PutDigits(out + aDigits + 4, c, 2))
+        return false;
+    out[aDigits] = out[aDigits + 3] = '/';
+    return true;
 }
+
+// The text `fits` says is in `b` (n bytes), else printf's form of x, y, z.
+std::string TextOr(bool fits, char (&b)[48], std::size_t n, const char* longForm, int x, int y, int z) {
+    if (fits) return std::string(b, n);
+    std::snprintf(b, sizeof b, longForm, x, y, z);
+    return b;
+}
+
+int TwoDigitYear(int year) { return ((year % 100) + 100) % 100; }
 
 }  // namespace
 
+bool PutDateSlash4(char* out, const ZDateTime& t) { return PutSlashed(out, t.year, 4, t.month, t.day); }
+
+bool PutTimeColon(char* out, const ZDateTime& t) {
+    if (!PutDigits(out, t.hour, 2) || !PutDigits(out + 3, t.minute, 2)) return false;
+    out[2] = ':';
+    return true;
+}
+
 std::string FormatDateSlash4(const ZDateTime& t) {
-    return FormatParts({t.year, t.month, t.day}, {4, 2, 2}, 3, '/', "%04d/%02d/%02d");
+    char b[48];
+    return TextOr(PutDateSlash4(b, t), b, 10, "%04d/%02d/%02d", t.year, t.month, t.day);
 }
 
 std::string FormatDateSlash2(const ZDateTime& t) {
-    return FormatParts({((t.year % 100) + 100) % 100, t.month, t.day}, {2, 2, 2}, 3, '/', "%02d/%02d/%02d");
+    char b[48];
+    const int yy = TwoDigitYear(t.year);
+    return TextOr(PutSlashed(b, yy, 2, t.month, t.day), b, 8, "%02d/%02d/%02d", yy, t.month, t.day);
 }
 
 std::string FormatTimeColon(const ZDateTime& t) {
-    return FormatParts({t.hour, t.minute, 0}, {2, 2, 0}, 2, ':', "%02d:%02d");
+    char b[48];
+    return TextOr(PutTimeColon(b, t), b, 5, "%02d:%02d", t.hour, t.minute, 0);
 }
 
 }  // namespace tw

@@ -29,5 +29,10 @@ ZDateTime AddMinutes(const ZDateTime& t, std::int64_t minutes);
 std::string FormatDateSlash4(const ZDateTime& t);  // yyyy/mm/dd
 std::string FormatDateSlash2(const ZDateTime& t);  // yy/mm/dd
 std::string FormatTimeColon(const ZDateTime& t);   // hh:mm
+// The same texts written at `out` (10 and 5 bytes) when the values fit the
+// fixed widths (years 0-9999, months and days 0-99, hours and minutes
+// 0-99); false otherwise, when only the Format functions give the text.
+bool PutDateSlash4(char* out, const ZDateTime& t);
+bool PutTimeColon(char* out, const ZDateTime& t);
 
 }  // namespace tw

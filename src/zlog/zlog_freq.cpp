@@ -1,5 +1,6 @@
 #include "zlog/zlog_freq.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 
@@ -11,19 +12,29 @@ double ZlogLeadingNumber(std::string_view s) {
     std::size_t i = 0;
     while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
     const std::size_t start = i;
+    const bool negative = i < s.size() && s[i] == '-';
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    bool any = false;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, any = true;
+    // The digits as one integer and the count of decimals: with at most 15
+    // digits the integer and the power of ten are exact doubles, and their
+    // quotient is the double nearest to the text, as from_chars gives it.
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::uint64_t digits = 0;
+    int count = 0, decimals = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') digits = digits * 10 + (s[i++] - '0'), ++count;
     if (i < s.size() && s[i] == '.') {
         ++i;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, any = true;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') digits = digits * 10 + (s[i++] - '0'), ++count, ++decimals;
     }
-    if (!any) return 0;
+    if (count == 0) return 0;
+    if (count <= 15) {
+        const double v = static_cast<double>(digits) / kPow10[decimals];
+        return negative ? -v : v;
+    }
     std::string_view num = s.substr(start, i - start);
     if (!num.empty() && num[0] == '+') num.remove_prefix(1);
     std::string text(num);
     if (!text.empty() && text.back() == '.') text.pop_back();
-    if (text.empty() || text == "-") return 0;
     if (text[0] == '.') text.insert(0, "0");
     if (text.size() > 1 && text[0] == '-' && text[1] == '.') text.insert(1, "0");
     double v = 0;
@@ -82,7 +93,7 @@ bool IsKhzNumber(std::string_view t) {
 
 }  // namespace
 
-std::string BandFromFrequency(std::string_view freqMHz, std::string_view bandName) {
+std::string_view BandFromFrequency(std::string_view freqMHz, std::string_view bandName) {
     const double f = ZlogLeadingNumber(freqMHz);
     for (const auto& r : kBandByFreq)
         if (f >= r.from && f <= r.to) return r.text;
@@ -108,13 +119,14 @@ std::string BandFromFrequency(std::string_view freqMHz, std::string_view bandNam
     return {};
 }
 
-std::string FreqToKhzText(std::string_view freqMHz) {
-    const std::string f(freqMHz);
+std::string FreqToKhzText(std::string_view f) {
     const auto dot = f.find('.');
-    if (dot == std::string::npos) return f + "000";
-    std::string rest = f.substr(dot + 1);
-    if (const auto d2 = rest.find('.'); d2 != std::string::npos) rest = rest.substr(0, d2);
-    return f.substr(0, dot) + (rest + "000").substr(0, 3);
+    if (dot == std::string_view::npos) return std::string(f).append("000");
+    std::string_view rest = f.substr(dot + 1);
+    rest = rest.substr(0, rest.find('.'));
+    std::string khz(f.substr(0, dot));
+    khz.append(rest.substr(0, 3)).append(3 - std::min<std::size_t>(rest.size(), 3), '0');
+    return khz;
 }
 
 std::optional<std::string> KhzTextToMHz(std::string_view khz) {
@@ -155,7 +167,7 @@ std::string FreqFromBandText(std::string_view bandText) {
 }
 
 std::optional<int> ZloBandCode(std::string_view bandText) {
-    const std::string t = Trim(bandText);
+    const std::string_view t = TrimView(bandText);
     for (int i = 0; i < 16; ++i)
         if (t == kZloBands[i]) return i;
     return std::nullopt;

@@ -15,8 +15,8 @@ double ZlogLeadingNumber(std::string_view s);
 
 // Band text of the ALL file's band column ("1.9" ... "5600", "10G") for a
 // frequency in MHz, falling back to the band name ("40M", "20m" -> MHz band
-// text). Empty when neither gives a band.
-std::string BandFromFrequency(std::string_view freqMHz, std::string_view bandName);
+// text). Empty when neither gives a band. The text is a static one.
+std::string_view BandFromFrequency(std::string_view freqMHz, std::string_view bandName);
 
 // kHz text of a MHz frequency: 7.0125 -> "7012", 14.02 -> "14020", 21 -> "21000".
 std::string FreqToKhzText(std::string_view freqMHz);

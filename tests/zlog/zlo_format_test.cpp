@@ -124,7 +124,8 @@ TEST(ZloRecord, WritesTheLayout) {
     q.band = 4;
     q.points = 2;
     q.op = "JA1OPR";
-    q.memo = "(14074) " + std::string(60, 'x');  // longer than the 64-byte field
+    const std::string memo = "(14074) " + std::string(60, 'x');
+    q.memo = memo;  // longer than the 64-byte field
     q.tx = 3;
     const std::string r = tw::BuildZloRecord(q);
     ASSERT_EQ(r.size(), 256u);
@@ -153,7 +154,8 @@ TEST(ZloRecord, WritesTheLayout) {
 TEST(ZloRecord, ShortStringsCutAtCharacterBoundaries) {
     tw::ZloQso q;
     q.time = {2024, 1, 1, 0, 0};
-    q.memo = std::string(63, 'a') + S(u8"東");  // 65 bytes: the half character goes
+    const std::string memo = std::string(63, 'a') + S(u8"東");
+    q.memo = memo;  // 65 bytes: the half character goes
     const std::string r = tw::BuildZloRecord(q);
     EXPECT_EQ(static_cast<unsigned char>(r[175]), 63);
     const std::string h = tw::BuildZloHeader("JA1ZLG", S(u8"ALL JA コンテスト"), tw::kZloZoneJst);

@@ -44,6 +44,41 @@ TEST(ZLogCalendar, DateAndTimeTexts) {
     }
 }
 
+TEST(ZLogCalendar, ParsesDateAndTimeTexts) {
+    struct Case {
+        const char *date, *time, *want;  // want "" when the texts form no moment
+    } cases[] = {
+        {"2024/02/29", "23:59", "2024/02/29 23:59"},
+        {"24/2/9", "1:5", "2024/02/09 01:05"},          // short forms, a two-digit year
+        {"30/01/01", "00:00", "1930/01/01 00:00"},
+        {"000123/01/01", "00:00:99x", "0123/01/01 00:00"},  // six digits; seconds ignored
+        {"2023/02/29", "00:00", ""},  {"2024/13/01", "00:00", ""}, {"2024/01/00", "00:00", ""},
+        {"0000001/01/01", "00:00", ""},  // seven digits
+        {"2024/01", "00:00", ""},     {"2024/01/01/", "00:00", ""}, {"/01/01", "00:00", ""},
+        {"2024/01/01", "24:00", ""},  {"2024/01/01", "12", ""},     {"2024/01/01", "12:", ""},
+        {"2024/01/01", ":30", ""},    {"2024/01/01", "1 :30", ""},  {"2024/01/0a", "00:00", ""},
+    };
+    for (const auto& c : cases) {
+        const auto t = tw::ParseZDateTime(c.date, c.time);
+        EXPECT_EQ(t ? tw::FormatDateSlash4(*t) + " " + tw::FormatTimeColon(*t) : "", c.want) << c.date << " " << c.time;
+    }
+    // A NUL byte after the day is no part of a date.
+    EXPECT_FALSE(tw::ParseZDateTime(std::string_view("2024/01/01\0", 11), "00:00"));
+}
+
+TEST(ZLogFreq, LeadingNumberIsTheNearestDouble) {
+    struct Case {
+        const char* text;
+        double want;
+    } cases[] = {
+        {"1.92", 1.92},   {"  +7.0125MHz", 7.0125}, {"-.5", -0.5}, {"5.", 5.0},   {".25", 0.25},
+        {"10368.1", 10368.1}, {"x", 0},             {"-", 0},      {"", 0},
+        {"123456789012345.6", 123456789012345.6},  // more than 15 digits: the long way
+        {"0.1000000000000000055511151231257827", 0.1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(tw::ZlogLeadingNumber(c.text), c.want) << c.text;
+}
+
 TEST(ZLogAll, HeaderNamesTheZone) {
     EXPECT_EQ(tw::FormatZLogAllHeader(false), "zLog for Windows [ ALL UTC ]  by Tarnwick.exe ver 5.29");
     EXPECT_EQ(tw::FormatZLogAllHeader(true), "zLog for Windows [ ALL JST ]  by Tarnwick.exe ver 5.29");
@@ -62,8 +97,8 @@ TEST(ZLogAll, LineColumnsUtcAndJst) {
     const auto jst = tw::FormatZLogAllLine(Qso(), true);
     EXPECT_EQ(jst.text,
               "2014/01/01 00:30 JA1ZZZ       599 100     599 13M     -     -     7    CW   1  (7012)");
-    EXPECT_EQ(jst.date, "2014/01/01");
-    EXPECT_EQ(jst.time, "00:30");
+    ASSERT_TRUE(jst.when);
+    EXPECT_EQ(tw::FormatDateSlash4(*jst.when) + " " + tw::FormatTimeColon(*jst.when), "2014/01/01 00:30");
     EXPECT_EQ(jst.band, "7");
     EXPECT_EQ(jst.khz, "7012");
 }
@@ -71,7 +106,8 @@ TEST(ZLogAll, LineColumnsUtcAndJst) {
 TEST(ZLogAll, LongValuesAreCutAtCharacterBoundaries) {
     auto q = Qso();
     q.call = "KH6/JA1ABCDEFG";  // 14 characters: the last is lost
-    q.nrRcvd = S(u8"東京都新宿区");  // 12 bytes into 8: four whole characters
+    const std::string ward = S(u8"東京都新宿区");
+    q.nrRcvd = ward;  // 12 bytes into 8: four whole characters
     const auto l = tw::FormatZLogAllLine(q, false);
     EXPECT_EQ(l.text.substr(17, 13), "KH6/JA1ABCDEF");
     EXPECT_EQ(l.text.substr(46, 8), S(u8"東京都新"));
@@ -123,9 +159,17 @@ TEST(ZLogAll, Memo) {
         q.comment = c.comment;
         q.freqMHz = c.freq;
         const auto l = tw::FormatZLogAllLine(q, false);
-        EXPECT_EQ(l.memo, c.want) << c.op << "/" << c.tx << "/" << c.comment;
+        EXPECT_EQ(l.memo(), c.want) << c.op << "/" << c.tx << "/" << c.comment;
         EXPECT_EQ(l.text.substr(79), c.want);
     }
+}
+
+TEST(ZLogAll, DateAndTimeThatFormNoMomentAreWrittenAsGiven) {
+    auto q = Qso();
+    q.date = "2013/02/30";
+    const auto l = tw::FormatZLogAllLine(q, true);
+    EXPECT_FALSE(l.when);
+    EXPECT_EQ(l.text.substr(0, 17), "2013/02/30 15:30 ");
 }
 
 TEST(ZLogAll, EmptyFrequencyUsesBandNameAndLeavesNoFrequencyInMemo) {
@@ -134,7 +178,7 @@ TEST(ZLogAll, EmptyFrequencyUsesBandNameAndLeavesNoFrequencyInMemo) {
     q.bandName = "20m";
     const auto l = tw::FormatZLogAllLine(q, false);
     EXPECT_EQ(l.band, "14");
-    EXPECT_EQ(l.memo, "");
+    EXPECT_EQ(l.memo(), "");
     EXPECT_EQ(l.text.size(), 79u);
 }
 
