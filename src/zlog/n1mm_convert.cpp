@@ -319,10 +319,10 @@ void MapN1mmCsvRow(const N1mmJob& job, const N1mmQso& q, const RefTables& ref, C
     } else {
         byCallsign();
     }
-    std::string route = a.qsl_route;
+    std::string_view route = a.qsl_route;
     if (!a.QSL_VIA.empty() && route == "J") route = "M";
-    for (const std::string* m : {static_cast<const std::string*>(&route), &a.qsl_sent_mark, &a.qsl_rcvd_mark})
-        rec.QSL += (m->empty() || *m == " ") ? std::string(" ") : *m;
+    for (const std::string_view m : {route, std::string_view(a.qsl_sent_mark), std::string_view(a.qsl_rcvd_mark)})
+        rec.QSL.append(m.empty() ? " " : m);
     const bool jstForm = tz == "ALL_JST" || (tz == "only_JA_JST" && ja);
     if (jstForm) {
         const auto s = ShiftUtcToJstText(a.qso_date_slash, a.time_colon);
@@ -331,8 +331,9 @@ void MapN1mmCsvRow(const N1mmJob& job, const N1mmQso& q, const RefTables& ref, C
             rec.Time = s->hhmm.substr(0, 2) + ":" + s->hhmm.substr(2, 2) + "J";
         }
     } else {
-        rec.Date = Mid(a.qso_date_slash, 3);
-        rec.Time = Left(a.time_colon, 5) + "U";
+        // ASCII texts: the record passed AdifQsoProblem's date and time checks.
+        rec.Date.assign(a.qso_date_slash, 2);
+        rec.Time.assign(a.time_colon, 0, 5).append("U");
     }
     rec.dx_flag = (jstForm && ja) ? "0" : "8";
     if (!a.QTH.empty()) rec.QTH = a.QTH;
