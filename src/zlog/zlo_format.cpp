@@ -46,7 +46,7 @@ std::string_view ZloBytes::ShortStringView(std::size_t off, std::size_t cap, std
 namespace {
 
 // Day number (since 1970-01-01) of the date serial's day 0, 1899-12-30.
-std::int64_t SerialEpoch() { return ZDaysFromCivil(1899, 12, 30); }
+constexpr std::int64_t kSerialEpoch = ZDaysFromCivil(1899, 12, 30);
 
 void PutU8(char* r, std::size_t off, std::uint8_t v) { r[off] = static_cast<char>(v); }
 void PutU16(char* r, std::size_t off, std::uint16_t v) {
@@ -85,7 +85,7 @@ std::optional<ZDateTime> DecodeZloDateTime(const unsigned char b[8]) {
         days += 1;
     }
     ZDateTime t;
-    ZCivilFromDays(SerialEpoch() + days, t.year, t.month, t.day);
+    ZCivilFromDays(kSerialEpoch + days, t.year, t.month, t.day);
     const std::int64_t minutes = ms / 60000;
     t.hour = static_cast<int>(minutes / 60);
     t.minute = static_cast<int>(minutes % 60);
@@ -93,7 +93,7 @@ std::optional<ZDateTime> DecodeZloDateTime(const unsigned char b[8]) {
 }
 
 double EncodeZloDateTime(const ZDateTime& t) {
-    const double days = static_cast<double>(ZDaysFromCivil(t.year, t.month, t.day) - SerialEpoch());
+    const double days = static_cast<double>(ZDaysFromCivil(t.year, t.month, t.day) - kSerialEpoch);
     return days + (t.hour * 60 + t.minute) / 1440.0;
 }
 
