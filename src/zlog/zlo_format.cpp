@@ -64,7 +64,7 @@ void PutU32(char* r, std::size_t off, std::uint32_t v) {
 void PutShortString(char* r, std::size_t off, std::size_t cap, std::string_view text) {
     const std::string_view t = LeftBytesWholeView(text, cap);
     r[off] = static_cast<char>(t.size());
-    std::memcpy(r + off + 1, t.data(), t.size());
+    if (!t.empty()) std::memcpy(r + off + 1, t.data(), t.size());
 }
 
 }  // namespace

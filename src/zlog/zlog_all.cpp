@@ -16,7 +16,7 @@ namespace {
 // and padded with spaces; the end of the column.
 char* PutColumn(char* out, std::string_view v, std::size_t width) {
     const std::string_view cut = v.size() <= width ? v : LeftBytesWholeView(v, width);
-    std::memcpy(out, cut.data(), cut.size());
+    if (!cut.empty()) std::memcpy(out, cut.data(), cut.size());
     std::memset(out + cut.size(), ' ', width - cut.size());
     return out + width;
 }
