@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <utility>
 
 #include "app/ansi.h"
 
@@ -136,10 +137,13 @@ std::optional<std::string> KhzTextToMHz(std::string_view khz) {
     while (whole.size() > 1 && whole[0] == '0') whole.remove_prefix(1);
     if (whole.empty()) whole = "0";
     // Always three decimals, whole kHz: the form the HAMLOG side gives a
-    // frequency read from a zLog log ("7.000", "144.100").
-    std::string mhz(whole.size() < 4 ? 4 - whole.size() : 0, '0');
-    mhz.append(whole);
-    mhz.insert(mhz.size() - 3, 1, '.');
+    // frequency read from a zLog log ("7.000", "144.100"). The digits, with
+    // zeros before them to at least four, get the point before their last three.
+    const std::size_t zeros = whole.size() < 4 ? 4 - whole.size() : 0;
+    const std::size_t digits = zeros + whole.size(), point = digits - 3;
+    std::string mhz(digits + 1, '0');
+    for (std::size_t i = zeros; i < digits; ++i) mhz[i < point ? i : i + 1] = whole[i - zeros];
+    mhz[point] = '.';
     return mhz;
 }
 
@@ -153,7 +157,7 @@ std::string FreqFromMemo(std::string_view memo, std::string_view bandText) {
         if (open == std::string_view::npos) break;
         const std::size_t close = memo.find(')', open + 1);
         if (close == std::string_view::npos) break;
-        if (auto mhz = KhzTextToMHz(memo.substr(open + 1, close - open - 1))) return *mhz;
+        if (auto mhz = KhzTextToMHz(memo.substr(open + 1, close - open - 1))) return std::move(*mhz);
         from = close + 1;
     }
     return FreqFromBandText(bandText);

@@ -79,11 +79,13 @@ ZloZoneChoice SelectZoneFromContest(const std::filesystem::path& file) {
 
 SplitCall SplitZLogCall(std::string_view call) {
     SplitCall s;
-    const std::int32_t slash = InStr(call, "/");
-    if (slash == 0) {
+    // "/" is never the second byte of a double-byte character: a search by
+    // bytes finds what a search by characters finds.
+    if (call.find('/') == std::string_view::npos) {
         s.main = std::string(call);
         return s;
     }
+    const std::int32_t slash = InStr(call, "/");
     const std::string a = Left(call, slash - 1);
     const std::string b = Replace(call, a + "/", "");
     const bool digit = b.size() == 1 && b[0] >= '0' && b[0] <= '9';

@@ -49,7 +49,8 @@ TEST(ZLogFreq, FromMemoAndBandText) {
     for (const auto& c : cases) EXPECT_EQ(tw::FreqFromMemo(c.memo, c.band), c.want) << c.memo;
     // The ZLOX frequency field (kHz text) gives the same form.
     for (const auto& [khz, mhz] : std::vector<std::pair<const char*, const char*>>{
-             {"7000.0", "7.000"}, {"144100.0", "144.100"}, {"7012.3", "7.012"}, {"28500", "28.500"}})
+             {"7000.0", "7.000"}, {"144100.0", "144.100"}, {"7012.3", "7.012"}, {"28500", "28.500"},
+             {"0007", "0.007"}, {".5", "0.000"}})
         EXPECT_EQ(tw::KhzTextToMHz(khz).value_or("-"), mhz) << khz;
     EXPECT_FALSE(tw::KhzTextToMHz("7.0.1"));
     struct Band {
