@@ -110,7 +110,7 @@ std::uint8_t ZloModeCode(std::string_view mode) {
     return 7;
 }
 
-std::string ZloModeText(std::uint8_t code, bool newList) {
+std::string_view ZloModeText(std::uint8_t code, bool newList) {
     switch (code) {
         case 0: return "CW";
         case 1: return "SSB";
@@ -280,8 +280,8 @@ void DecodeZloRecord(std::string_view recordBytes, const ZloHeaderInfo& h, bool 
     text(v.nrRcvd, 52, 30);
     v.rstSent = std::to_string(b.I16LE(84));
     v.rstRcvd = std::to_string(b.I16LE(86));
-    v.mode = ZloModeText(b.U8(92), newModeList);
-    v.band = ZloBandText(b.U8(93));
+    v.mode.assign(ZloModeText(b.U8(92), newModeList));
+    v.band.assign(ZloBandText(b.U8(93)));
     text(v.op, 160, 14);
     text(v.memo, 175, 64);
     v.tx = b.U8(243);

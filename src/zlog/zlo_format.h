@@ -63,7 +63,7 @@ double EncodeZloDateTime(const ZDateTime& t);
 std::uint8_t ZloModeCode(std::string_view mode);
 // Text of a mode code. With the old list (files without any code 6 or 7)
 // code 5 is "Other"; code 4 reads as "RTY". Unknown codes give "".
-std::string ZloModeText(std::uint8_t code, bool newList);
+std::string_view ZloModeText(std::uint8_t code, bool newList);
 
 // ---- writing -------------------------------------------------------------------
 

@@ -177,7 +177,7 @@ std::optional<int> ZloBandCode(std::string_view bandText) {
     return std::nullopt;
 }
 
-std::string ZloBandText(int code) {
+std::string_view ZloBandText(int code) {
     if (code < 0 || code > 15) return {};
     return kZloBands[code];
 }

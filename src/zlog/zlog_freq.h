@@ -33,7 +33,7 @@ std::string FreqFromBandText(std::string_view bandText);
 
 // zlo band code (0-15) of a band text, or nothing; and the text of a code.
 std::optional<int> ZloBandCode(std::string_view bandText);
-std::string ZloBandText(int code);
+std::string_view ZloBandText(int code);
 
 // MHz text of a kHz number text, whole kHz with three decimals ("7012.3" ->
 // "7.012", "50150" -> "50.150", "1294000" -> "1294.000"). Every zLog reader
