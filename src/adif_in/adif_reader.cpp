@@ -16,6 +16,7 @@
 #include "app/error.h"
 #include "app/messages.h"
 #include "app/text_file.h"
+#include "app/word_bytes.h"
 #include "app/platform.h"
 #include "tables/conversion_tables.h"
 
@@ -214,28 +215,10 @@ constexpr std::array<std::uint8_t, 256> kTagBytes = [] {
 
 bool TagByteIs(char c, std::uint8_t what) { return (kTagBytes[static_cast<unsigned char>(c)] & what) != 0; }
 
-// Word-at-a-time byte tests (the files are read on little-endian machines only):
-// a word has a zero byte where (x - 0x01..) & ~x has a high bit, and the
-// lowest such bit marks the first zero byte exactly.
-static_assert(std::endian::native == std::endian::little);
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
-constexpr std::uint64_t ZeroBytes(std::uint64_t x) { return (x - kOnes) & ~x & kHigh; }
-constexpr std::uint64_t BytesEqual(std::uint64_t w, char c) {
-    return ZeroBytes(w ^ (kOnes * static_cast<unsigned char>(c)));
-}
-
-// The `n` (< 8) bytes at `p` as a word, the others `fill`; a whole word is
-// loaded when `limit` allows.
-std::uint64_t LoadPart(const char* p, std::size_t n, const char* limit, std::uint64_t fill = 0) {
-    const std::uint64_t mask = (std::uint64_t{1} << (8 * n)) - 1;
-    std::uint64_t w = 0;
-    if (p + sizeof w <= limit) {
-        std::memcpy(&w, p, sizeof w);
-    } else {
-        for (std::size_t k = 0; k < n; ++k) w |= std::uint64_t{static_cast<unsigned char>(p[k])} << (8 * k);
-    }
-    return (w & mask) | (fill & ~mask);
-}
+using word::BytesEqual;
+using word::kHigh;
+using word::kOnes;
+using word::LoadPart;
 
 // Where the tag name that goes on at `i` ends: the first ":", ">" or "<", or
 // `n`. Those bytes (3A, 3C, 3E) and "8" (38) are the bytes b with b | 06 = 3E,
@@ -823,13 +806,8 @@ bool KeyOfName(std::string_view name, NameKey& key) {
     const std::size_t n = name.size();
     for (std::size_t i = 0; 8 * i < n; ++i) {
         const std::size_t take = std::min<std::size_t>(8, n - 8 * i);
-        std::uint64_t w = 0;
-        if (take == 8) {
-            std::memcpy(&w, name.data() + 8 * i, sizeof w);
-        } else {
-            for (std::size_t k = 0; k < take; ++k)
-                w |= std::uint64_t{static_cast<unsigned char>(name[8 * i + k])} << (8 * k);
-        }
+        const char* p = name.data() + 8 * i;
+        const std::uint64_t w = take == 8 ? word::Load(p) : LoadPart(p, take, name.data() + n);
         if (w & kHigh) return false;
         // The high bit of each byte: at or above 'a', and above 'z'.
         const std::uint64_t fromA = w + kOnes * (0x80 - 'a'), pastZ = w + kOnes * (0x80 - 'z' - 1);

@@ -435,7 +435,7 @@ bool AcceptState(std::string_view cand, std::string_view dxPrefix) {
 std::string StateMarkerSearch(std::string_view text, std::string_view wasMoji, std::string_view dxPrefix) {
     if (wasMoji.empty()) return {};  // no marker to look for
     std::string t = UCase(text);
-    const std::string& ideoSpace = sjis(u8"　");
+    const std::string& ideoSpace = sjis<u8"　">();
     for (int k = 0; k < 6; ++k) {
         // A pass that finds nothing to replace leaves the text as it is, and so would every later one.
         const bool ideo = t.find(ideoSpace) != std::string::npos;

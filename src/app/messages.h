@@ -30,7 +30,7 @@ enum class NoticeId : std::uint8_t {
 struct Notice {
     NoticeId id;
     long long count = 0;
-    std::vector<std::string> texts;  // CP932
+    std::vector<std::string> texts{};  // CP932
     bool operator==(const Notice&) const = default;
 };
 

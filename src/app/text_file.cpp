@@ -10,6 +10,7 @@
 #include "app/ansi.h"
 #include "app/codec.h"
 #include "app/conv_report.h"
+#include "app/word_bytes.h"
 #include "app/error.h"
 #include "app/messages.h"
 #include "app/platform.h"
@@ -95,16 +96,12 @@ bool LineReader::Fill() {
 
 namespace {
 
-// The first CR or LF in [from, end), or end. Eight bytes at a time: a word
-// holds one of them when the word XOR that byte repeated has a zero byte.
+// The first CR or LF in [from, end), or end, eight bytes at a time.
 std::size_t FindLineEnd(const char* base, std::size_t from, std::size_t end) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
     std::size_t i = from;
     for (; i + 8 <= end; i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, base + i, 8);
-        const std::uint64_t lf = w ^ (kOnes * '\n'), cr = w ^ (kOnes * '\r');
-        if ((((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHighs) break;
+        const std::uint64_t w = word::Load(base + i);
+        if (word::BytesEqual(w, '\n') | word::BytesEqual(w, '\r')) break;
     }
     while (i < end && base[i] != '\n' && base[i] != '\r') ++i;
     return i;
