@@ -35,6 +35,28 @@ void ConvReport::Note(Notice notice) {
     notices_.push_back(std::move(notice));
 }
 
+void ConvReport::Append(const ConvReport& part, std::int64_t recordOffset) {
+    records_.reserve(records_.size() + part.records_.size());
+    tags_.reserve(tags_.size() + part.tags_.size());
+    for (std::size_t i = 0; i < part.size(); ++i) {
+        const std::int64_t record = part.records_[i];
+        tags_.push_back(ReasonId(part.reasons_[part.tags_[i] >> 2]) << 2 | (part.tags_[i] & 3));
+        records_.push_back(record > 0 ? record + recordOffset : record);
+    }
+    notices_.insert(notices_.end(), part.notices_.begin(), part.notices_.end());
+    skipped_ += part.skipped_;
+    warnings_ += part.warnings_;
+}
+
+void ConvReport::Clear() {
+    records_.clear();
+    tags_.clear();
+    reasons_.clear();
+    slots_.clear();
+    notices_.clear();
+    skipped_ = warnings_ = 0;
+}
+
 void ConvReport::Add(ReportEntry::Kind kind, std::int64_t record, std::string_view reason) {
     tags_.push_back(ReasonId(reason) << 2 | static_cast<std::uint32_t>(kind));
     records_.push_back(record);

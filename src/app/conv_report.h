@@ -43,6 +43,13 @@ public:
     // the notice itself is kept for whoever asks which notices came.
     void Note(Notice notice);
 
+    // Appends every entry, notice and count of `part` (the report of a piece
+    // of the input whose record numbers start after `recordOffset`): entries
+    // about records get the offset added, entries about the whole file keep 0.
+    void Append(const ConvReport& part, std::int64_t recordOffset);
+    // Forgets every entry, notice and count (the file stays).
+    void Clear();
+
     void setFile(std::filesystem::path f);
     const std::filesystem::path& file() const { return file_; }
     std::int64_t skipped() const { return skipped_; }

@@ -1,0 +1,38 @@
+#include "app/ordered_work.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace tw {
+
+namespace {
+
+// Beyond 8 threads the writer and the reader of the calling thread are the limit.
+constexpr int kMaxThreads = 8;
+// A piece of about 256 KiB: large enough that a piece's hand-over costs
+// nothing beside its work, small enough that the pieces in flight keep the
+// memory of a run flat.
+constexpr std::size_t kPieceBytes = std::size_t{256} << 10;
+
+std::atomic<int> testThreads{0};
+std::atomic<std::size_t> testPieceBytes{0};
+
+}  // namespace
+
+int WorkThreads() {
+    if (const int t = testThreads.load()) return t;
+    const unsigned hw = std::thread::hardware_concurrency();
+    return std::clamp(static_cast<int>(hw), 1, kMaxThreads);
+}
+
+std::size_t WorkPieceBytes() {
+    if (const std::size_t b = testPieceBytes.load()) return b;
+    return kPieceBytes;
+}
+
+void SetWorkShapeForTest(int threads, std::size_t pieceBytes) {
+    testThreads = threads;
+    testPieceBytes = pieceBytes;
+}
+
+}  // namespace tw
