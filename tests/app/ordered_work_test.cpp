@@ -93,11 +93,12 @@ TEST(ConvReport, PiecesMergeIntoTheReportOfOnePass) {
     whole.Append(second, 10);
     std::vector<std::string> lines;
     for (const auto& e : whole.entries()) lines.push_back(std::to_string(e.record) + " " + std::string(e.reason));
-    ASSERT_EQ(lines.size(), 5u);
+    ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[1], "2 reason A");
     EXPECT_EQ(lines[2], "3 reason B");
     EXPECT_EQ(lines[3], "11 reason B");
-    EXPECT_EQ(lines[4].substr(0, 2), "0 ");  // a notice about the whole file keeps 0
+    EXPECT_EQ(lines[4], "14 reason C");
+    EXPECT_EQ(lines[5].substr(0, 2), "0 ");  // a notice about the whole file keeps 0
     EXPECT_EQ(whole.skipped(), 2);
     EXPECT_EQ(whole.warnings(), 2);
     ASSERT_EQ(whole.notices().size(), 2u);
