@@ -35,7 +35,7 @@ std::vector<int> RunPieces(int threads, std::size_t slots, int count) {
             return true;
         },
         [&](Slot& s, int) {
-            std::this_thread::sleep_for(std::chrono::microseconds((count - s.piece) * 20));
+            std::this_thread::sleep_for(std::chrono::microseconds((count - s.piece) * 5));
             s.out = std::to_string(s.piece);
         },
         [&](Slot& s) { taken.push_back(std::stoi(s.out)); });
