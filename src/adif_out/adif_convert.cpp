@@ -1,6 +1,7 @@
 #include "adif_out/adif_convert.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <utility>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "app/codec.h"
 #include "app/error.h"
 #include "app/messages.h"
+#include "app/ordered_work.h"
 #include "app/text_file.h"
 #include "app/workspace.h"
 #include "hamlog/hamlog_db.h"
@@ -17,8 +19,6 @@
 namespace tw {
 
 namespace {
-
-constexpr std::size_t kFlushBytes = 1 << 16;
 
 // Decides whether a CSV input is UTF-8: by the setting, or (auto) by a
 // byte-order mark or valid UTF-8 with multi-byte sequences in its start.
@@ -53,6 +53,16 @@ public:
             }
         unknownModes_.emplace_back(std::string(w.out.Mode), 1);
     }
+    // Adds the counts of a later piece of the input.
+    void Merge(const OutputValueSummary& later) {
+        bandOnly_ += later.bandOnly_;
+        for (const auto& [mode, n] : later.unknownModes_) {
+            auto it = std::find_if(unknownModes_.begin(), unknownModes_.end(),
+                                   [&](const auto& m) { return m.first == mode; });
+            if (it != unknownModes_.end()) it->second += n;
+            else unknownModes_.emplace_back(mode, n);
+        }
+    }
     void Report(ConvReport& report) const {
         if (bandOnly_) report.Note({NoticeId::BandOnlyFrequencies, bandOnly_});
         for (const auto& [mode, n] : unknownModes_) report.Note({NoticeId::UnknownMode, n, {mode}});
@@ -86,9 +96,7 @@ struct HamlogCsvSource::Impl {
     std::filesystem::path file;
     LineReader reader;
     bool utf8 = false;
-    bool first = true;
-    std::string utf8Line;  // a UTF-8 row in CP932
-    HamlogRecord spill;  // the values a row's doubled quotes changed
+    bool first = true;  // no line handed out yet
     explicit Impl(const std::filesystem::path& f) : file(f), reader(f) {}
 };
 
@@ -102,129 +110,243 @@ HamlogCsvSource::~HamlogCsvSource() = default;
 // The number of line ends: every row that ends with one.
 std::int64_t HamlogCsvSource::ExpectedRecords() { return std::max(0, CountFileLines(impl_->file) - 1); }
 
-bool HamlogCsvSource::Next(HamlogValues& rec, std::string_view& callOut, std::int64_t& recordNo,
-                           ConvReport& report) {
-    Impl& m = *impl_;
-    m.reader.setReport(&report);  // a line over the size cap is reported and skipped
-    std::string_view line;  // the values of `rec` are views into it
-    while (m.reader.Next(line)) {
-        recordNo = m.reader.lineNumber();
-        if (m.first) {
-            m.first = false;
-            if (HasUtf8Bom(line)) line.remove_prefix(3);
-            if (m.utf8) report.Note({NoticeId::Utf8InputConverted});
-        }
-        if (m.utf8) {
-            std::size_t unmappable = 0;
-            m.utf8Line = Utf8ToCp932(line, &unmappable);
-            line = m.utf8Line;
-            if (unmappable) report.Warn(recordNo, msg::UnmappableChars(static_cast<long long>(unmappable)));
-        }
-        if (line.empty()) {
-            report.Skip(recordNo, msg::RowEmpty());
-            continue;
-        }
-        const std::size_t n = ReadHamlogCsvRow(line, rec, m.spill);
-        if (n < kHamlogValueCount) {
-            report.Skip(recordNo, msg::RowTooFewValues(static_cast<long long>(n)));
-            continue;
-        }
-        if (n > kHamlogColumnCount) report.Warn(recordNo, msg::RowTooManyValues(static_cast<long long>(n)));
-        callOut = rec.Call;
-        return true;
+bool HamlogCsvSource::Cut(SourcePiece& piece, std::size_t bytes) {
+    std::string_view lines;
+    if (!impl_->reader.NextLines(lines, bytes, piece.longLine)) return false;
+    piece.bytes.assign(lines);
+    piece.first = impl_->first && !piece.longLine;
+    if (!piece.longLine) impl_->first = false;
+    return true;
+}
+
+namespace {
+
+class HamlogCsvReader final : public QsoRecordSource::Reader {
+public:
+    explicit HamlogCsvReader(bool utf8) : utf8_(utf8) {}
+    void Start(const SourcePiece& piece) override {
+        lines_ = BlockLines(piece.bytes);
+        first_ = piece.first;
+        longLine_ = piece.longLine;
     }
-    return false;
+    bool Next(HamlogValues& rec, std::string_view& callOut, std::int64_t& recordNo, ConvReport& report) override {
+        if (longLine_) {
+            longLine_ = false;
+            report.Skip(1, msg::LineTooLong(kMaxLineMiB));
+            span_ = 1;
+            return false;
+        }
+        std::string_view line;  // the values of `rec` are views into it
+        while (lines_.Next(line)) {
+            recordNo = lines_.count();
+            if (first_) {
+                first_ = false;
+                if (HasUtf8Bom(line)) line.remove_prefix(3);
+                if (utf8_) report.Note({NoticeId::Utf8InputConverted});
+            }
+            if (utf8_) {
+                std::size_t unmappable = 0;
+                utf8Line_ = Utf8ToCp932(line, &unmappable);
+                line = utf8Line_;
+                if (unmappable) report.Warn(recordNo, msg::UnmappableChars(static_cast<long long>(unmappable)));
+            }
+            if (line.empty()) {
+                report.Skip(recordNo, msg::RowEmpty());
+                continue;
+            }
+            const std::size_t n = ReadHamlogCsvRow(line, rec, spill_);
+            if (n < kHamlogValueCount) {
+                report.Skip(recordNo, msg::RowTooFewValues(static_cast<long long>(n)));
+                continue;
+            }
+            if (n > kHamlogColumnCount) report.Warn(recordNo, msg::RowTooManyValues(static_cast<long long>(n)));
+            callOut = rec.Call;
+            return true;
+        }
+        span_ = lines_.count();
+        return false;
+    }
+    std::int64_t span() const override { return span_; }
+
+private:
+    bool utf8_;
+    BlockLines lines_;
+    bool first_ = false, longLine_ = false;
+    std::int64_t span_ = 0;
+    std::string utf8Line_;  // a UTF-8 row in CP932
+    HamlogRecord spill_;    // the values a row's doubled quotes changed
+};
+
+}  // namespace
+
+std::unique_ptr<QsoRecordSource::Reader> HamlogCsvSource::MakeReader() const {
+    return std::make_unique<HamlogCsvReader>(impl_->utf8);
 }
 
 // --- Hamlog.hdb ----------------------------------------------------------------
 
 struct HamlogDbSource::Impl {
-    HamlogContext ctx;
+    std::filesystem::path file;
     std::int64_t count = 0;
+    std::size_t recordBytes = 1;
     std::int64_t next = 1;
-    std::int64_t deleted = 0;
-    bool noted = false;
+    std::atomic<std::int64_t> deleted{0};
 };
 
 HamlogDbSource::HamlogDbSource(const std::filesystem::path& file) : impl_(std::make_unique<Impl>()) {
-    DbfContext dbf;
-    dbf_open(file, dbf);
-    impl_->count = dbf_rcount(dbf);
-    dbf_close(dbf);
-    HamlogOpen(impl_->ctx, file);
+    HamlogDb db(file);
+    impl_->file = file;
+    impl_->count = db.RecordCount();
+    impl_->recordBytes = std::max<std::size_t>(db.RecordBytes(), 1);
 }
 
-HamlogDbSource::~HamlogDbSource() { HamlogClose(impl_->ctx); }
+HamlogDbSource::~HamlogDbSource() = default;
 
 std::int64_t HamlogDbSource::ExpectedRecords() { return impl_->count; }
 
-std::int64_t HamlogDbSource::deleted() const { return impl_->deleted; }
-
-bool HamlogDbSource::Next(HamlogValues& rec, std::string_view& callOut, std::int64_t& recordNo,
-                          ConvReport& report) {
+bool HamlogDbSource::Cut(SourcePiece& piece, std::size_t bytes) {
     Impl& m = *impl_;
-    while (m.next <= m.count) {
-        recordNo = m.next++;
-        if (!ReadHamlogDbRecord(m.ctx, recordNo, rec)) {
-            ++m.deleted;
-            continue;
+    if (m.next > m.count) return false;
+    const auto n = static_cast<std::int64_t>(std::max<std::size_t>(bytes / m.recordBytes, 1));
+    piece.begin = m.next;
+    piece.end = std::min(m.count + 1, m.next + n);
+    m.next = piece.end;
+    return true;
+}
+
+namespace {
+
+// Each worker reads its pieces through a database object of its own.
+class HamlogDbReader final : public QsoRecordSource::Reader {
+public:
+    HamlogDbReader(const std::filesystem::path& file, std::atomic<std::int64_t>& deleted)
+        : db_(file), deleted_(deleted) {}
+    void Start(const SourcePiece& piece) override {
+        begin_ = piece.begin;
+        next_ = piece.begin;
+        end_ = piece.end;
+    }
+    bool Next(HamlogValues& rec, std::string_view& callOut, std::int64_t& recordNo, ConvReport&) override {
+        while (next_ < end_) {
+            const std::int64_t n = next_++;
+            if (!db_.Read(n, rec)) {
+                ++deleted_;
+                continue;
+            }
+            recordNo = n - begin_ + 1;
+            callOut = rec.Call;
+            return true;
         }
-        callOut = rec.Call;
-        return true;
+        return false;
     }
-    if (m.deleted && !m.noted) {
-        m.noted = true;
-        report.Note({NoticeId::DeletedRecordsSkipped, m.deleted});
-    }
-    return false;
+    std::int64_t span() const override { return end_ - begin_; }
+
+private:
+    HamlogDb db_;
+    std::atomic<std::int64_t>& deleted_;
+    std::int64_t begin_ = 0, next_ = 0, end_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<QsoRecordSource::Reader> HamlogDbSource::MakeReader() const {
+    return std::make_unique<HamlogDbReader>(impl_->file, impl_->deleted);
+}
+
+void HamlogDbSource::Finish(ConvReport& report) {
+    if (const std::int64_t deleted = impl_->deleted.load()) report.Note({NoticeId::DeletedRecordsSkipped, deleted});
 }
 
 // --- the loop ----------------------------------------------------------------
 
+namespace {
+
+// What one worker keeps from piece to piece.
+struct AdifWorker {
+    std::unique_ptr<QsoRecordSource::Reader> reader;
+    MappingMemo memo;
+    WorkingValues w;  // one set, emptied for every record
+};
+
+// A piece on its way: its input, then its output, report and counts.
+struct AdifSlot {
+    SourcePiece piece;
+    std::string out;
+    ConvReport report;
+    ConvCounts counts;
+    OutputValueSummary summary;
+    std::int64_t span = 0;
+};
+
+}  // namespace
+
 ConvCounts ConvertRecordsToAdif(const AdifJob& job, QsoRecordSource& source, const MappingTables& tables,
-                                const RefTables* ref, Progress& progress, ConvReport& report) {
+                                const RefTables* ref, Progress& progress, ConvReport& report,
+                                std::int64_t* spanned) {
     if (report.file().empty()) report.setFile(job.input);
     OutputFile out(job.output);
-    std::string buf = FormatAdifHeader(job.web, job.email);
-    buf.reserve(kFlushBytes + 4096);
+    out.Write(FormatAdifHeader(job.web, job.email));
 
     // The count of the open step where there is one: the input is not read an extra time.
     const std::int64_t maximum = (job.expectedRecords >= 0 ? job.expectedRecords : source.ExpectedRecords()) + 1;
     progress.setMaximum(maximum);
     progress.setValue(0);
 
-    MappingMemo memo;
-    const MapContext ctx{job.options, tables, ref, job.timeMode, memo};
+    const int threads = WorkThreads();
+    const std::size_t pieceBytes = WorkPieceBytes();
+    std::vector<AdifWorker> workers(static_cast<std::size_t>(threads));
+    for (AdifWorker& wk : workers) wk.reader = source.MakeReader();
+    std::vector<AdifSlot> ring(static_cast<std::size_t>(threads) * 2 + 2);
+
     ConvCounts counts;
-    WorkingValues w;  // one set, emptied for every record
     OutputValueSummary summary;
-    std::int64_t recordNo = 0, processed = 0;
-    while (source.Next(w.rec, w.CallOut, recordNo, report)) {
-        ++counts.input;
-        switch (MapWorkingValues(w, source.kind(), job.layout, ctx)) {
-        case MapOutcome::Write:
-            if (job.layout == AdifLayout::H2l)
-                AppendH2lRecord(buf, w.out);
-            else
-                AppendEqslRecord(buf, w.out);
-            ++counts.converted;
-            summary.Count(w);
-            break;
-        case MapOutcome::BadDateTime:
-            report.Skip(recordNo, msg::InvalidDateTime(std::string(w.rec.Date), std::string(w.rec.Time)));
-            break;
-        case MapOutcome::Filtered:
-            break;
-        }
-        if (buf.size() >= kFlushBytes) {
-            out.Write(buf);
-            buf.clear();
-        }
-        progress.setValue(std::min(++processed, maximum));
-    }
-    out.Write(buf);
+    std::int64_t recordsBefore = source.numbersBefore(), processed = 0;
+    RunOrdered(
+        ring, threads, [&](AdifSlot& s) { return source.Cut(s.piece, pieceBytes); },
+        [&](AdifSlot& s, int worker) {
+            AdifWorker& wk = workers[static_cast<std::size_t>(worker)];
+            const MapContext ctx{job.options, tables, ref, job.timeMode, wk.memo};
+            WorkingValues& w = wk.w;
+            s.out.clear();
+            s.report.Clear();
+            s.counts = {};
+            s.summary = {};
+            wk.reader->Start(s.piece);
+            std::int64_t recordNo = 0;
+            while (wk.reader->Next(w.rec, w.CallOut, recordNo, s.report)) {
+                ++s.counts.input;
+                switch (MapWorkingValues(w, source.kind(), job.layout, ctx)) {
+                case MapOutcome::Write:
+                    if (job.layout == AdifLayout::H2l)
+                        AppendH2lRecord(s.out, w.out);
+                    else
+                        AppendEqslRecord(s.out, w.out);
+                    ++s.counts.converted;
+                    s.summary.Count(w);
+                    break;
+                case MapOutcome::BadDateTime:
+                    s.report.Skip(recordNo, msg::InvalidDateTime(std::string(w.rec.Date), std::string(w.rec.Time)));
+                    break;
+                case MapOutcome::Filtered:
+                    break;
+                }
+            }
+            s.span = wk.reader->span();
+        },
+        [&](AdifSlot& s) {
+            out.Write(s.out);
+            report.Append(s.report, recordsBefore);
+            recordsBefore += s.span;
+            counts.input += s.counts.input;
+            counts.converted += s.counts.converted;
+            summary.Merge(s.summary);
+            processed += s.counts.input;
+            progress.setValue(std::min(processed, maximum));
+        });
     out.Commit();
+    source.Finish(report);
     summary.Report(report);
+    if (spanned) *spanned = recordsBefore - source.numbersBefore();
     return counts;
 }
 

@@ -32,29 +32,57 @@ struct AdifJob {
 };
 AdifJob MakeAdifJob(const Workspace& ws, AdifLayout layout);
 
-// Feeds records to the loop.
+// A piece of a source's input, cut on the calling thread and read on any:
+// whole records, as bytes copied out of the input (line sources) or as a
+// range of record numbers (sources read by number).
+struct SourcePiece {
+    std::string bytes;
+    std::int64_t begin = 0, end = 0;  // records [begin, end) of a source read by number
+    bool first = false;               // the piece holds the input's first line
+    bool longLine = false;            // one line over the size cap, already passed over
+};
+
+// Feeds records to the loop: the input is cut into pieces, and each worker
+// thread reads the records of one piece at a time with a reader of its own.
 class QsoRecordSource {
 public:
     virtual ~QsoRecordSource() = default;
     virtual RecordSource kind() const = 0;
     // The number of records expected (for the progress bar).
     virtual std::int64_t ExpectedRecords() = 0;
-    // The next record and the call as logged, as views valid until the next
-    // call; `recordNo` is its 1-based number in the input (for reports). Rows
-    // that cannot be read are reported to `report` and passed over. False at
-    // the end.
-    virtual bool Next(HamlogValues& rec, std::string_view& callOut, std::int64_t& recordNo, ConvReport& report) = 0;
+    // The next piece of about `bytes` bytes; false at the end.
+    virtual bool Cut(SourcePiece& piece, std::size_t bytes) = 0;
+
+    class Reader {
+    public:
+        virtual ~Reader() = default;
+        virtual void Start(const SourcePiece& piece) = 0;
+        // The next record of the piece and the call as logged, as views valid
+        // until the next call; `recordNo` is its 1-based number within the
+        // piece (for reports). Rows that cannot be read are reported to
+        // `report` and passed over. False at the end of the piece.
+        virtual bool Next(HamlogValues& rec, std::string_view& callOut, std::int64_t& recordNo,
+                          ConvReport& report) = 0;
+        // How many record numbers the piece took (once Next has said false).
+        virtual std::int64_t span() const = 0;
+    };
+    virtual std::unique_ptr<Reader> MakeReader() const = 0;
+    // Record numbers taken before the first piece (a header line).
+    virtual std::int64_t numbersBefore() const { return 0; }
+    // After the last piece, on the calling thread: what the whole input adds to the report.
+    virtual void Finish(ConvReport&) {}
 };
 
-// Rows of a HAMLOG CSV file, read one line at a time (CR LF, CR or LF). A
-// file saved as UTF-8 is converted to CP932 first.
+// Rows of a HAMLOG CSV file (lines end with CR LF, CR or LF). A file saved as
+// UTF-8 is converted to CP932 first.
 class HamlogCsvSource final : public QsoRecordSource {
 public:
     HamlogCsvSource(const std::filesystem::path& file, std::string_view inputEncoding);  // throws tw::Error
     ~HamlogCsvSource() override;
     RecordSource kind() const override { return RecordSource::HamlogCsv; }
     std::int64_t ExpectedRecords() override;
-    bool Next(HamlogValues& rec, std::string_view& callOut, std::int64_t& recordNo, ConvReport& report) override;
+    bool Cut(SourcePiece& piece, std::size_t bytes) override;
+    std::unique_ptr<Reader> MakeReader() const override;
 
 private:
     struct Impl;
@@ -68,8 +96,9 @@ public:
     ~HamlogDbSource() override;
     RecordSource kind() const override { return RecordSource::HamlogDb; }
     std::int64_t ExpectedRecords() override;
-    bool Next(HamlogValues& rec, std::string_view& callOut, std::int64_t& recordNo, ConvReport& report) override;
-    std::int64_t deleted() const;
+    bool Cut(SourcePiece& piece, std::size_t bytes) override;
+    std::unique_ptr<Reader> MakeReader() const override;
+    void Finish(ConvReport& report) override;
 
 private:
     struct Impl;
@@ -78,9 +107,14 @@ private:
 
 // The record loop: header, then for every record the mapping, the filter and
 // the writer of the job's layout. Records that are not a valid moment are
-// reported and not written. `ref` is needed for the H->L layout.
+// reported and not written. `ref` is needed for the H->L layout. The pieces
+// of the input are converted on WorkThreads() threads and written in input
+// order: the output and the report are the same whatever the thread count.
+// `spanned`, when given, gets the record numbers the input took (lines of a
+// line source, skipped ones included).
 ConvCounts ConvertRecordsToAdif(const AdifJob& job, QsoRecordSource& source, const MappingTables& tables,
-                                const RefTables* ref, Progress& progress, ConvReport& report);
+                                const RefTables* ref, Progress& progress, ConvReport& report,
+                                std::int64_t* spanned = nullptr);
 
 ConvCounts ConvertHamlogCsvToAdif(const AdifJob& job, const ConversionTables& tables, const RefTables& ref,
                                   Progress& progress, ConvReport& report);

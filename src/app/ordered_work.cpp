@@ -30,9 +30,8 @@ std::size_t WorkPieceBytes() {
     return kPieceBytes;
 }
 
-void SetWorkShapeForTest(int threads, std::size_t pieceBytes) {
-    testThreads = threads;
-    testPieceBytes = pieceBytes;
+WorkShape SetWorkShapeForTest(int threads, std::size_t pieceBytes) {
+    return {testThreads.exchange(threads), testPieceBytes.exchange(pieceBytes)};
 }
 
 }  // namespace tw

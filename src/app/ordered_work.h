@@ -5,8 +5,8 @@
 // number of threads.
 //
 // The calling thread makes the pieces and takes the results; the worker
-// threads only run `work`. A fixed ring of slots carries a piece and its
-// result, so at most `slots` pieces are in memory at once and their buffers
+// threads only run `work`. A fixed ring of ring carries a piece and its
+// result, so at most `ring` pieces are in memory at once and their buffers
 // are reused from piece to piece.
 #pragma once
 
@@ -23,8 +23,13 @@ namespace tw {
 // most 8 threads), or what a test set.
 int WorkThreads();
 std::size_t WorkPieceBytes();
-// Test seam: threads and piece size for every later conversion (0: the machine's).
-void SetWorkShapeForTest(int threads, std::size_t pieceBytes);
+// Test seam: threads and piece size for every later conversion (0: the
+// machine's); returns the shape set before.
+struct WorkShape {
+    int threads = 0;
+    std::size_t pieceBytes = 0;
+};
+WorkShape SetWorkShapeForTest(int threads, std::size_t pieceBytes);
 
 // Runs the pieces. `fill(Slot&)` makes the next piece in a slot (false at the
 // end), `work(Slot&, int worker)` converts it on worker number `worker` (each
@@ -35,9 +40,9 @@ void SetWorkShapeForTest(int threads, std::size_t pieceBytes);
 // its piece's turn to be taken comes, so the first failure in input order wins.
 // With one thread everything runs on the calling thread.
 template <class Slot, class Fill, class Work, class Take>
-void RunOrdered(std::vector<Slot>& slots, int threads, Fill&& fill, Work&& work, Take&& take) {
-    if (threads <= 1 || slots.size() < 2) {
-        Slot& s = slots.at(0);
+void RunOrdered(std::vector<Slot>& ring, int threads, Fill&& fill, Work&& work, Take&& take) {
+    if (threads <= 1 || ring.size() < 2) {
+        Slot& s = ring.at(0);
         while (fill(s)) {
             work(s, 0);
             take(s);
@@ -53,7 +58,7 @@ void RunOrdered(std::vector<Slot>& slots, int threads, Fill&& fill, Work&& work,
         std::size_t made = 0;      // pieces made so far
         bool stop = false;
     } st;
-    const std::size_t n = slots.size();
+    const std::size_t n = ring.size();
     st.phase.assign(n, 0);
     st.error.assign(n, nullptr);
 
@@ -67,7 +72,7 @@ void RunOrdered(std::vector<Slot>& slots, int threads, Fill&& fill, Work&& work,
             lock.unlock();
             std::exception_ptr error;
             try {
-                work(slots[slot], index);
+                work(ring[slot], index);
             } catch (...) {
                 error = std::current_exception();
             }
@@ -94,7 +99,7 @@ void RunOrdered(std::vector<Slot>& slots, int threads, Fill&& fill, Work&& work,
             // Make pieces while a slot is free.
             while (more && st.made - taken < n) {
                 const std::size_t slot = st.made % n;
-                if (!fill(slots[slot])) {
+                if (!fill(ring[slot])) {
                     more = false;
                     break;
                 }
@@ -114,7 +119,7 @@ void RunOrdered(std::vector<Slot>& slots, int threads, Fill&& fill, Work&& work,
                 st.error[slot] = nullptr;
             }
             if (error) std::rethrow_exception(error);
-            take(slots[slot]);
+            take(ring[slot]);
             ++taken;
         }
     } catch (...) {

@@ -111,9 +111,7 @@ std::size_t FindLineEnd(const char* base, std::size_t from, std::size_t end) {
 
 // The pending bytes are the start of a line longer than kMaxLineBytes: the
 // rest of it is read and dropped without keeping it. False at the end of the file.
-bool LineReader::SkipLongLine() {
-    const std::int64_t no = ++lineNo_;
-    bool more = true;
+bool LineReader::DropLongLine() {
     for (;;) {
         const char* base = buf_.data();
         const std::size_t i = FindLineEnd(base, pos_, end_);
@@ -123,18 +121,81 @@ bool LineReader::SkipLongLine() {
                 if (pos_ == end_) Fill();
                 if (pos_ < end_ && buf_[pos_] == '\n') ++pos_;
             }
-            break;
+            return true;
         }
         pos_ = end_;
-        if (!Fill()) {
-            if (no == 1) throw Error(msg::EndlessLine(kMaxLineMiB), file_);
-            more = false;
-            break;
-        }
+        if (!Fill()) return false;
     }
+}
+
+bool LineReader::SkipLongLine() {
+    const std::int64_t no = ++lineNo_;
+    const bool more = DropLongLine();
+    if (!more && no == 1) throw Error(msg::EndlessLine(kMaxLineMiB), file_);
     if (!report_) throw Error(msg::LineTooLong(kMaxLineMiB), file_, no);
     report_->Skip(no, msg::LineTooLong(kMaxLineMiB));
     return more;
+}
+
+bool LineReader::NextLines(std::string_view& lines, std::size_t bytes, bool& longLine) {
+    longLine = false;
+    bytes = std::max<std::size_t>(bytes, 1);
+    if (buf_.size() < bytes + 1) buf_.resize(bytes + 1);
+    for (;;) {
+        while (end_ - pos_ <= bytes && Fill()) {
+        }
+        const std::size_t pending = end_ - pos_;
+        if (pending == 0) return false;
+        const char* base = buf_.data() + pos_;
+        // The last line end in the first `bytes` bytes, or in all that is
+        // pending when a line is longer: after an LF, or after a CR whose next
+        // byte is known (a CR just before an LF ends with the LF).
+        const std::size_t window = std::min(pending, bytes);
+        std::size_t cut = 0;
+        for (std::size_t i = window; i-- > 0;) {
+            if (base[i] == '\n') {
+                cut = i + 1;
+                break;
+            }
+            if (base[i] == '\r' && (i + 1 < pending || eof_)) {
+                cut = i + 1 + (i + 1 < pending && base[i + 1] == '\n');
+                break;
+            }
+        }
+        if (cut == 0 && window < pending) {
+            const std::size_t i = FindLineEnd(base, window, pending);
+            if (i < pending && (base[i] == '\n' || i + 1 < pending || eof_))
+                cut = i + 1 + (base[i] == '\r' && i + 1 < pending && base[i + 1] == '\n');
+        }
+        if (cut == 0 && eof_) cut = pending;  // the last line, without an end
+        if (cut > 0) {
+            lines = std::string_view(base, cut);
+            pos_ += cut;
+            gaveLines_ = true;
+            return true;
+        }
+        if (pending > kMaxLineBytes) {
+            const bool first = !gaveLines_;
+            if (!DropLongLine() && first) throw Error(msg::EndlessLine(kMaxLineMiB), file_);
+            gaveLines_ = true;
+            longLine = true;
+            lines = {};
+            return true;
+        }
+        if (buf_.size() < pending * 2) buf_.resize(pending * 2);
+        bytes = pending * 2 - 1;  // a longer line: look further
+    }
+}
+
+bool BlockLines::Next(std::string_view& line) {
+    if (rest_.empty()) return false;
+    const std::size_t i = FindLineEnd(rest_.data(), 0, rest_.size());
+    line = rest_.substr(0, i);
+    std::size_t next = i + 1;
+    if (i < rest_.size() && rest_[i] == '\r' && next < rest_.size() && rest_[next] == '\n') ++next;
+    rest_.remove_prefix(std::min(next, rest_.size()));
+    ++count_;
+    return true;
 }
 
 bool LineReader::Next(std::string& line) {

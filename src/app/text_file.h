@@ -50,6 +50,14 @@ public:
     bool Next(std::string& line);
     // The same as a view into the reader's buffer, valid until the next call.
     bool Next(std::string_view& line);
+    // For readers that cut the file into pieces: the next run of whole lines
+    // (their line ends included; the file's last line may lack its end),
+    // about `bytes` long or one longer line, as a view valid until the next
+    // call. A line over kMaxLineBytes comes alone as an empty view with
+    // `longLine` set, already passed over (a file that is one such line is
+    // refused). Lines taken this way are not counted in lineNumber(); split
+    // them with BlockLines. False at the end of the file.
+    bool NextLines(std::string_view& lines, std::size_t bytes, bool& longLine);
     // 1-based number of the line last returned.
     std::int64_t lineNumber() const { return lineNo_; }
     // Where a line over kMaxLineBytes is reported as skipped; without a
@@ -59,13 +67,29 @@ public:
 private:
     bool Fill();
     bool SkipLongLine();
+    bool DropLongLine();
     std::FILE* f_ = nullptr;
     std::filesystem::path file_;
     std::vector<char> buf_;
     std::size_t pos_ = 0, end_ = 0;
     bool eof_ = false;
     std::int64_t lineNo_ = 0;
+    bool gaveLines_ = false;  // NextLines has returned a line
     ConvReport* report_ = nullptr;
+};
+
+// The lines of a run of whole lines (LineReader::NextLines) by the same rule:
+// CR LF, CR or LF end a line.
+class BlockLines {
+public:
+    explicit BlockLines(std::string_view lines = {}) : rest_(lines) {}
+    bool Next(std::string_view& line);
+    // Lines returned so far.
+    std::int64_t count() const { return count_; }
+
+private:
+    std::string_view rest_;
+    std::int64_t count_ = 0;
 };
 
 // An output file that appears only when complete: bytes go to a work file in

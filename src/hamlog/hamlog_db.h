@@ -31,6 +31,8 @@ public:
 
     // Number of records in the header (deleted ones included), numbered 1..N.
     std::int64_t RecordCount() const { return count_; }
+    // Bytes of one record, its flag byte included.
+    std::size_t RecordBytes() const { return recordLen_; }
     // Reads record n (1-based). False when the record is marked deleted (rec
     // is then cleared). Throws tw::Error when the file cannot be read there.
     bool Read(std::int64_t n, HamlogRecord& rec);

@@ -149,16 +149,21 @@ ZLogAllRows::ZLogAllRows(const std::filesystem::path& in, std::string_view zone)
     reader_.Next(line_);  // the header
 }
 
+bool ZLogAllLineRow(std::string_view line, std::string_view zone, std::int64_t lineNo, ZLogAllFields& f,
+                    ZlogRow& row, ConvReport& report) {
+    if (line.size() < kZLogAllMinLine) {
+        report.Skip(lineNo, msg::ZLogLineTooShort());
+        return false;
+    }
+    ParseZLogAllLine(line, f);
+    BuildRow(row, f.call, f.date, f.time, zone, f.rstSent, f.rstRcvd, MemoOrBandFreq(f.memo, f.band), f.mode);
+    return true;
+}
+
 bool ZLogAllRows::Next(ZlogRow& row, std::int64_t& lineNo, ConvReport& report) {
     while (reader_.Next(line_)) {
         ++read_;
-        if (line_.size() < kZLogAllMinLine) {
-            report.Skip(reader_.lineNumber(), msg::ZLogLineTooShort());
-            continue;
-        }
-        ParseZLogAllLine(line_, fields_);
-        const ZLogAllFields& f = fields_;
-        BuildRow(row, f.call, f.date, f.time, zone_, f.rstSent, f.rstRcvd, MemoOrBandFreq(f.memo, f.band), f.mode);
+        if (!ZLogAllLineRow(line_, zone_, reader_.lineNumber(), fields_, row, report)) continue;
         lineNo = reader_.lineNumber();
         return true;
     }
@@ -180,6 +185,9 @@ ZloRows::ZloRows(const std::filesystem::path& in, std::string_view zone) : reade
     }
 }
 
+ZloRows::ZloRows(const std::filesystem::path& in, const ZloRows& first)
+    : reader_(in), newList_(first.newList_), shift_(first.shift_), rowZone_(first.rowZone_) {}
+
 void ZloRows::Start(ConvReport& report) {
     const ZloHeaderInfo& h = reader_.header();
     // zLog itself reads the whole records only; say what it leaves out.
@@ -189,7 +197,8 @@ void ZloRows::Start(ConvReport& report) {
 
 bool ZloRows::Next(ZlogRow& row, std::int64_t& recordNo, ConvReport& report) {
     const ZloHeaderInfo& h = reader_.header();
-    while (next_ <= h.qsoCount) {
+    const std::int64_t end = end_ < 0 ? h.qsoCount + 1 : std::min(end_, h.qsoCount + 1);
+    while (next_ < end) {
         const std::int64_t i = next_++;
         DecodeZloRecord(reader_.Record(i), h, newList_, values_);
         const ZloRecordValues& v = values_;

@@ -75,6 +75,12 @@ std::string FormatZlogRow(const ZlogRow& r);
 // The QSOs of a zLog ALL file as rows, one at a time: times on the clock
 // `zone` ("UTC" or "JST"); lines shorter than 16 bytes are skipped and
 // reported. Throws tw::Error when the file cannot be read.
+// The row of line `lineNo` of a zLog ALL file, times on the clock `zone`;
+// false (reported) for a line too short to hold a QSO. `fields` is scratch
+// kept from line to line.
+bool ZLogAllLineRow(std::string_view line, std::string_view zone, std::int64_t lineNo, ZLogAllFields& fields,
+                    ZlogRow& row, ConvReport& report);
+
 class ZLogAllRows {
 public:
     ZLogAllRows(const std::filesystem::path& in, std::string_view zone);
@@ -97,7 +103,16 @@ private:
 class ZloRows {
 public:
     ZloRows(const std::filesystem::path& in, std::string_view zone);
+    // Another reader of the same file (for another thread) with the decisions
+    // `first` made about it, without reading the file again.
+    ZloRows(const std::filesystem::path& in, const ZloRows& first);
     void Start(ConvReport& report);
+    // From now on the QSO records [begin, end) only.
+    void Range(std::int64_t begin, std::int64_t end) {
+        next_ = begin;
+        end_ = end;
+    }
+    std::size_t recordBytes() const { return reader_.header().recordSize; }
     std::int64_t qsoCount() const { return reader_.header().qsoCount; }
     // The next row and its QSO record number; false at the end.
     bool Next(ZlogRow& row, std::int64_t& recordNo, ConvReport& report);
@@ -109,6 +124,7 @@ private:
     std::int64_t shift_ = 0;
     std::string rowZone_;
     std::int64_t next_ = 1;
+    std::int64_t end_ = -1;  // -1: to the last record
     ZloRecordValues values_;  // the record last decoded
 };
 

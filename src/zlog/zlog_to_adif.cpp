@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "app/error.h"
+#include "app/text_file.h"
 #include "app/messages.h"
+#include "adif_out/adif_convert.h"
 #include "hamlog/hamlog_csv.h"
 #include "zlog/zlog_input.h"
 
@@ -30,23 +32,118 @@ void TakeRow(ZlogRow& r, HamlogValues& rec, std::string_view& callOut) {
     take(callOut, r.callAsLogged);
 }
 
-// The QSOs of a zLog ALL or zlo file, straight from its reader.
-template <class Rows>
-class ZlogSource final : public QsoRecordSource {
+// The QSOs of a zLog ALL file: its lines after the header line, in pieces.
+class ZLogAllSource final : public QsoRecordSource {
 public:
-    ZlogSource(Rows& rows, std::int64_t expected) : rows_(rows), expected_(expected) {}
+    ZLogAllSource(const std::filesystem::path& in, std::string_view zone, std::int64_t expected)
+        : lines_(in), zone_(zone), expected_(expected) {
+        std::string_view header;
+        headerLines_ = lines_.Next(header) ? 1 : 0;
+    }
     RecordSource kind() const override { return RecordSource::Zlog; }
     std::int64_t ExpectedRecords() override { return expected_; }
-    bool Next(HamlogValues& rec, std::string_view& callOut, std::int64_t& recordNo, ConvReport& report) override {
-        if (!rows_.Next(row_, recordNo, report)) return false;
-        TakeRow(row_, rec, callOut);
+    std::int64_t numbersBefore() const override { return headerLines_; }
+    bool Cut(SourcePiece& piece, std::size_t bytes) override {
+        std::string_view lines;
+        if (!lines_.NextLines(lines, bytes, piece.longLine)) return false;
+        piece.bytes.assign(lines);
         return true;
     }
+    std::unique_ptr<Reader> MakeReader() const override { return std::make_unique<LineReaderOfPiece>(zone_); }
 
 private:
-    Rows& rows_;
+    class LineReaderOfPiece final : public Reader {
+    public:
+        explicit LineReaderOfPiece(std::string_view zone) : zone_(zone) {}
+        void Start(const SourcePiece& piece) override {
+            lines_ = BlockLines(piece.bytes);
+            longLine_ = piece.longLine;
+        }
+        bool Next(HamlogValues& rec, std::string_view& callOut, std::int64_t& recordNo, ConvReport& report) override {
+            if (longLine_) {
+                longLine_ = false;
+                report.Skip(1, msg::LineTooLong(kMaxLineMiB));
+                span_ = 1;
+                return false;
+            }
+            std::string_view line;
+            while (lines_.Next(line)) {
+                if (!ZLogAllLineRow(line, zone_, lines_.count(), fields_, row_, report)) continue;
+                recordNo = lines_.count();
+                TakeRow(row_, rec, callOut);
+                return true;
+            }
+            span_ = lines_.count();
+            return false;
+        }
+        std::int64_t span() const override { return span_; }
+
+    private:
+        std::string zone_;
+        BlockLines lines_;
+        bool longLine_ = false;
+        std::int64_t span_ = 0;
+        ZLogAllFields fields_;
+        ZlogRow row_;
+    };
+
+    LineReader lines_;
+    std::string zone_;
     std::int64_t expected_;
-    ZlogRow row_;
+    std::int64_t headerLines_ = 0;
+};
+
+// The QSOs of a zlo / ZLOX file: ranges of its records, each worker reading
+// through a file reader of its own.
+class ZloSource final : public QsoRecordSource {
+public:
+    ZloSource(const std::filesystem::path& in, std::string_view zone, ConvReport& report) : in_(in), rows_(in, zone) {
+        rows_.Start(report);
+    }
+    RecordSource kind() const override { return RecordSource::Zlog; }
+    std::int64_t ExpectedRecords() override { return rows_.qsoCount(); }
+    bool Cut(SourcePiece& piece, std::size_t bytes) override {
+        if (next_ > rows_.qsoCount()) return false;
+        const auto n = static_cast<std::int64_t>(std::max<std::size_t>(bytes / std::max<std::size_t>(rows_.recordBytes(), 1), 1));
+        piece.begin = next_;
+        piece.end = std::min(rows_.qsoCount() + 1, next_ + n);
+        next_ = piece.end;
+        return true;
+    }
+    std::unique_ptr<Reader> MakeReader() const override { return std::make_unique<RangeReader>(in_, rows_); }
+
+private:
+    class RangeReader final : public Reader {
+    public:
+        RangeReader(const std::filesystem::path& in, const ZloRows& first) : rows_(in, first) {}
+        void Start(const SourcePiece& piece) override {
+            begin_ = piece.begin;
+            end_ = piece.end;
+            rows_.Range(piece.begin, piece.end);
+        }
+        bool Next(HamlogValues& rec, std::string_view& callOut, std::int64_t& recordNo, ConvReport& report) override {
+            std::int64_t n = 0;
+            // The skips of the rows are numbered within the piece, as every report of a piece is.
+            piece_.Clear();
+            const bool more = rows_.Next(row_, n, piece_);
+            for (const ReportEntry& e : piece_.entries()) report.Skip(e.record - begin_ + 1, e.reason);
+            if (!more) return false;
+            recordNo = n - begin_ + 1;
+            TakeRow(row_, rec, callOut);
+            return true;
+        }
+        std::int64_t span() const override { return end_ - begin_; }
+
+    private:
+        ZloRows rows_;
+        std::int64_t begin_ = 0, end_ = 0;
+        ZlogRow row_;
+        ConvReport piece_;
+    };
+
+    std::filesystem::path in_;
+    ZloRows rows_;
+    std::int64_t next_ = 1;
 };
 
 ConvCounts Convert(const AdifJob& job, std::string_view zone, const ConversionTables& tables, const RefTables* ref,
@@ -54,20 +151,18 @@ ConvCounts Convert(const AdifJob& job, std::string_view zone, const ConversionTa
     if (report.file().empty()) report.setFile(job.input);
     const MappingTables mapping = PrepareMappingTables(tables);
     ConvCounts counts;
+    std::int64_t spanned = 0;
     if (job.inType == "z_all") {
-        ZLogAllRows rows(job.input, zone);
-        ZlogSource<ZLogAllRows> source(rows, job.expectedRecords >= 0 ? job.expectedRecords : CountZLogAllLines(job.input));
-        counts = ConvertRecordsToAdif(job, source, mapping, ref, progress, report);
-        counts.input = rows.linesRead();
+        ZLogAllSource source(job.input, zone,
+                             job.expectedRecords >= 0 ? job.expectedRecords : CountZLogAllLines(job.input));
+        counts = ConvertRecordsToAdif(job, source, mapping, ref, progress, report, &spanned);
     } else if (job.inType == "z_zlo") {
-        ZloRows rows(job.input, zone);
-        rows.Start(report);
-        ZlogSource<ZloRows> source(rows, rows.qsoCount());
-        counts = ConvertRecordsToAdif(job, source, mapping, ref, progress, report);
-        counts.input = rows.recordsRead();
+        ZloSource source(job.input, zone, report);
+        counts = ConvertRecordsToAdif(job, source, mapping, ref, progress, report, &spanned);
     } else {
         throw Error(msg::ZLogAllWrongFormat(), job.input);
     }
+    counts.input = spanned;  // every line or record read, the skipped ones included
     return counts;
 }
 

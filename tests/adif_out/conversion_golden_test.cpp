@@ -389,6 +389,8 @@ TEST(ConversionGolden, ProgressRunsFromZeroToTheRecordCount) {
     OpenHamlogCsv(ws, LogCsv());
     ws.state.OutPath = dir / "out.adi";
     ConvReport report;
+    // One row per piece, on two threads: the bar moves with every piece taken, in input order.
+    const twtest::WorkShapeScope shape(2, 1);
     ConvertHamlogCsvToEqsl(MakeAdifJob(ws, AdifLayout::Eqsl), twtest::FixtureConversionTables(), rec, report);
     EXPECT_EQ(rec.max, 10);  // nine records plus one
     ASSERT_EQ(rec.values.size(), 10u);

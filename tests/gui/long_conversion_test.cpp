@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <set>
 
+#include "app/ordered_work.h"
 #include "gui_test_support.h"
 
 using namespace guitest;
@@ -50,7 +51,11 @@ void LongConversionTest::windowKeepsRunningDuringA100kConversion() {
     auto* bar = p.Find<QProgressBar>("ProgressBar1");
     QObject::connect(bar, &QProgressBar::valueChanged, [&](int v) { values.insert(v); });
 
+    // On one thread: long enough for many of the window's 40 ms pumps (on
+    // several threads a 100k log is converted before the second one).
+    tw::SetWorkShapeForTest(1, 0);
     QTest::mouseClick(p.Button("cmdH2L"), Qt::LeftButton);
+    tw::SetWorkShapeForTest(0, 0);
     timer.stop();
 
     QCOMPARE(p.Label("lblInfo")->text(), U(u8"変換数: 100000 件"));

@@ -4,6 +4,8 @@
 #include <unistd.h>
 #endif
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -14,6 +16,26 @@
 namespace twtest {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// TW_TEST_WORK_SHAPE="THREADS,BYTES": the shape every conversion of the program starts with.
+const bool kShapeFromEnvironment = [] {
+    const char* shape = std::getenv("TW_TEST_WORK_SHAPE");
+    if (!shape) return false;
+    int threads = 0;
+    unsigned long long bytes = 0;
+    if (std::sscanf(shape, "%d,%llu", &threads, &bytes) != 2) return false;
+    tw::SetWorkShapeForTest(threads, static_cast<std::size_t>(bytes));
+    return true;
+}();
+
+}  // namespace
+
+WorkShapeScope::WorkShapeScope(int threads, std::size_t pieceBytes)
+    : before_(tw::SetWorkShapeForTest(threads, pieceBytes)) {}
+
+WorkShapeScope::~WorkShapeScope() { tw::SetWorkShapeForTest(before_.threads, before_.pieceBytes); }
 
 TempDir::TempDir() {
     std::random_device rd;

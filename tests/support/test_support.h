@@ -8,6 +8,8 @@
 
 #include "app/codec.h"
 
+#include "app/ordered_work.h"
+
 namespace twtest {
 
 // A fresh temporary folder, removed with everything in it at the end of the test.
@@ -45,6 +47,21 @@ void CopyDataFiles(const std::filesystem::path& folder);
 // root on POSIX, and on Windows, whose read-only attribute does not apply to
 // folders. Tests of read-only output folders skip there.
 bool ReadOnlyFoldersEnforced();
+
+// Within its scope the conversions cut their input into pieces of about
+// `pieceBytes` bytes and convert them on `threads` threads; the shape before
+// comes back at its end. A test program run with TW_TEST_WORK_SHAPE set to
+// "THREADS,BYTES" starts with that shape.
+class WorkShapeScope {
+public:
+    WorkShapeScope(int threads, std::size_t pieceBytes);
+    ~WorkShapeScope();
+    WorkShapeScope(const WorkShapeScope&) = delete;
+    WorkShapeScope& operator=(const WorkShapeScope&) = delete;
+
+private:
+    tw::WorkShape before_;
+};
 
 // Runs cli::Run in-process; returns the exit code and collects the output.
 struct CliResult {
