@@ -294,9 +294,19 @@ ConvCounts ConvertRecordsToAdif(const AdifJob& job, QsoRecordSource& source, con
 
     const int threads = WorkThreads();
     const std::size_t pieceBytes = WorkPieceBytes();
+    CallsignCache calls(static_cast<std::size_t>(std::max<std::int64_t>(maximum, 0)));  // one for every thread
     std::vector<AdifWorker> workers(static_cast<std::size_t>(threads));
-    for (AdifWorker& wk : workers) wk.reader = source.MakeReader();
-    std::vector<AdifSlot> ring(static_cast<std::size_t>(threads) * 2 + 2);
+    for (AdifWorker& wk : workers) {
+        wk.reader = source.MakeReader();
+        wk.memo.sharedCalls = &calls;
+    }
+    std::vector<AdifSlot> ring(static_cast<std::size_t>(threads) + 3);
+    for (AdifSlot& s : ring) {
+        // Buffers of their final size at once: no piece makes them grow.
+        s.piece.bytes.reserve(pieceBytes * 2);
+        s.out.reserve(pieceBytes * 3);
+    }
+    BackgroundWriter writer(out);
 
     ConvCounts counts;
     OutputValueSummary summary;
@@ -334,7 +344,7 @@ ConvCounts ConvertRecordsToAdif(const AdifJob& job, QsoRecordSource& source, con
             s.span = wk.reader->span();
         },
         [&](AdifSlot& s) {
-            out.Write(s.out);
+            writer.Write(s.out);
             report.Append(s.report, recordsBefore);
             recordsBefore += s.span;
             counts.input += s.counts.input;
@@ -343,6 +353,7 @@ ConvCounts ConvertRecordsToAdif(const AdifJob& job, QsoRecordSource& source, con
             processed += s.counts.input;
             progress.setValue(std::min(processed, maximum));
         });
+    writer.Finish();
     out.Commit();
     source.Finish(report);
     summary.Report(report);

@@ -1,8 +1,11 @@
 #include "adif_out/field_mapping.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <unordered_map>
 
 #include "adif_out/adif_enums.h"
@@ -84,92 +87,111 @@ std::uint64_t HashCall(std::string_view s) {
 
 struct CallsignCache::Impl {
     // Open addressing over small slots that hold the call itself (calls of
-    // up to kInline bytes; longer ones are kept in `longCalls_`) and the
-    // number of its entity: a lookup touches one slot, and the few distinct
-    // entities stay in the cache.
+    // up to kInline bytes; longer ones are kept in `longCalls`) and its
+    // entity: a lookup touches one slot, and the few distinct entities stay
+    // in the cache. The threads of a run share one table without a lock: a
+    // slot is claimed by swapping its entity from none to "busy", filled,
+    // then published with its entity; a reader takes only published slots.
+    // The table has its full size from the start (memory the system gives
+    // on first touch), so it never moves.
     static constexpr std::size_t kInline = 15;
     struct Slot {
-        std::uint32_t tag = 0;     // high bits of the call's hash
-        std::uint32_t entity = 0;  // entity number + 1; 0: free slot
+        const Entity* entity;  // nullptr: free; Busy(): being filled
+        std::uint32_t tag;     // high bits of the call's hash
+        std::uint8_t length;
         char call[kInline];
-        std::uint8_t length = 0;
     };
-    static constexpr std::size_t kMaxEntries = 1 << 17;
-    Slot* Find(std::uint64_t hash, std::string_view call);
+    static constexpr std::size_t kMaxSlots = std::size_t{1} << 18;
+    static const Entity* Busy() { return reinterpret_cast<const Entity*>(&busyMark); }
+    static inline const char busyMark = 0;
+
+    // Twice as many slots as the calls expected (a power of two), at most
+    // kMaxSlots; each slot is touched here once, before any thread shares them.
+    explicit Impl(std::size_t expectedCalls) {
+        std::size_t n = 4096;
+        while (n < kMaxSlots && n < expectedCalls * 2) n *= 2;
+        table.assign(n, Slot{});
+        slots = table.data();
+        mask = n - 1;
+        maxEntries = n / 2;
+    }
     const Entity& Get(const RefTables& ref, std::string_view call);
-    void Grow();
-    std::uint32_t EntityOf(const RefTables& ref, const std::string& dxKey);
-    std::vector<Slot> slots_;
-    std::size_t size_ = 0;
-    std::unordered_map<std::string, std::uint32_t> longCalls_;  // entity numbers + 1
-    std::vector<Entity> entities_;
-    std::unordered_map<std::string, std::uint32_t> entityByKey_;  // entity key as analysed -> entity number
+    const Entity& EntityOf(const RefTables& ref, const std::string& dxKey);
+
+    std::vector<Slot> table;
+    Slot* slots = nullptr;
+    std::size_t mask = 0, maxEntries = 0;
+    std::atomic<std::size_t> size{0};
+    std::mutex longMu;
+    std::unordered_map<std::string, const Entity*> longCalls;
+    // Entities never move once made (a deque keeps them in place).
+    std::mutex entityMu;
+    std::deque<Entity> entities;
+    std::unordered_map<std::string, const Entity*> entityByKey;  // entity key as analysed -> entity
 };
 
-CallsignCache::CallsignCache() : impl_(std::make_unique<Impl>()) {}
+CallsignCache::CallsignCache(std::size_t expectedCalls) : impl_(std::make_unique<Impl>(expectedCalls)) {}
 CallsignCache::~CallsignCache() = default;
 
 const CallsignCache::Entity& CallsignCache::Get(const RefTables& ref, std::string_view call) {
     return impl_->Get(ref, call);
 }
 
-CallsignCache::Impl::Slot* CallsignCache::Impl::Find(std::uint64_t hash, std::string_view call) {
-    const std::size_t mask = slots_.size() - 1;
-    const auto tag = static_cast<std::uint32_t>(hash >> 32);
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        Slot& s = slots_[i];
-        if (s.entity == 0) return &s;
-        if (s.tag == tag && s.length == call.size() && std::memcmp(s.call, call.data(), call.size()) == 0) return &s;
-    }
-}
-
-void CallsignCache::Impl::Grow() {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 4096 : old.size() * 2, Slot{});
-    for (const auto& s : old) {
-        if (s.entity == 0) continue;
-        const std::string_view call(s.call, s.length);
-        *Find(HashCall(call), call) = s;
-    }
-}
-
 // The entity is a function of the entity key the analysis gives: each key
 // is looked up in the master once.
-std::uint32_t CallsignCache::Impl::EntityOf(const RefTables& ref, const std::string& dxKey) {
-    if (const auto it = entityByKey_.find(dxKey); it != entityByKey_.end()) return it->second;
-    const auto number = static_cast<std::uint32_t>(entities_.size());
-    entities_.push_back({Trim(dxKey), LookupDxccMaster(ref, dxKey).name});
-    entityByKey_.emplace(dxKey, number);
-    return number;
+const CallsignCache::Entity& CallsignCache::Impl::EntityOf(const RefTables& ref, const std::string& dxKey) {
+    {
+        const std::lock_guard lock(entityMu);
+        if (const auto it = entityByKey.find(dxKey); it != entityByKey.end()) return *it->second;
+    }
+    Entity made{Trim(dxKey), LookupDxccMaster(ref, dxKey).name};
+    const std::lock_guard lock(entityMu);
+    if (const auto it = entityByKey.find(dxKey); it != entityByKey.end()) return *it->second;  // made meanwhile
+    const Entity& e = entities.emplace_back(std::move(made));
+    entityByKey.emplace(dxKey, &e);
+    return e;
 }
 
 const CallsignCache::Entity& CallsignCache::Impl::Get(const RefTables& ref, std::string_view call) {
-    if (slots_.empty()) Grow();
-    const bool inlineCall = call.size() <= kInline;
     const std::uint64_t h = HashCall(call);
-    Slot* slot = nullptr;
+    const auto tag = static_cast<std::uint32_t>(h >> 32);
+    auto entityOf = [](Slot& s) { return std::atomic_ref<const Entity*>(s.entity).load(std::memory_order_acquire); };
+    auto holds = [&](const Slot& s) {
+        return s.tag == tag && s.length == call.size() && std::memcmp(s.call, call.data(), call.size()) == 0;
+    };
+    const bool inlineCall = call.size() <= kInline;
     if (inlineCall) {
-        slot = Find(h, call);
-        if (slot->entity) return entities_[slot->entity - 1];
-    } else if (const auto it = longCalls_.find(std::string(call)); it != longCalls_.end()) {
-        return entities_[it->second - 1];
+        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+            const Entity* e = entityOf(slots[i]);
+            if (!e) break;
+            if (e != Busy() && holds(slots[i])) return *e;
+        }
+    } else {
+        const std::lock_guard lock(longMu);
+        if (const auto it = longCalls.find(std::string(call)); it != longCalls.end()) return *it->second;
     }
-    const std::uint32_t number = EntityOf(ref, AnalyseCallsign(ref, call).dx_key) + 1;
-    if (size_ >= kMaxEntries) return entities_[number - 1];  // full: the rest of the run's calls are not kept
-    ++size_;
+    // The analysis runs outside any lock; two threads that meet a new call
+    // at once both work it out and keep the same entity.
+    const Entity& e = EntityOf(ref, AnalyseCallsign(ref, call).dx_key);
     if (!inlineCall) {
-        longCalls_.emplace(call, number);
-        return entities_[number - 1];
+        const std::lock_guard lock(longMu);
+        if (longCalls.size() < maxEntries) longCalls.emplace(call, &e);
+        return e;
     }
-    if (size_ * 2 > slots_.size()) {
-        Grow();
-        slot = Find(h, call);
+    if (size.fetch_add(1, std::memory_order_relaxed) >= maxEntries) return e;  // full: the rest of the run's calls are not kept
+    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+        Slot& s = slots[i];
+        const Entity* none = nullptr;
+        if (std::atomic_ref<const Entity*>(s.entity).compare_exchange_strong(none, Busy(), std::memory_order_acq_rel)) {
+            s.tag = tag;
+            s.length = static_cast<std::uint8_t>(call.size());
+            std::memcpy(s.call, call.data(), call.size());
+            std::atomic_ref<const Entity*>(s.entity).store(&e, std::memory_order_release);
+            return e;
+        }
+        // Taken: by this call (another thread was quicker) or by another one.
+        if (none != Busy() && holds(s)) return *none;
     }
-    slot->tag = static_cast<std::uint32_t>(h >> 32);
-    slot->entity = number;
-    slot->length = static_cast<std::uint8_t>(call.size());
-    std::memcpy(slot->call, call.data(), call.size());
-    return entities_[number - 1];
 }
 
 MappingOptions MappingOptionsFrom(const Settings& s) {
@@ -563,7 +585,7 @@ void MapComment(WorkingValues& w, RecordSource source, AdifLayout layout, const 
         AssignJoinedRemarks(w.out.Comment, w);  // finished below
         w.out.Iota = ExtractIota(w.rec.Rmks1, w.rec.Rmks2);
         if (ctx.ref) {
-            const CallsignCache::Entity& e = ctx.memo.calls.Get(*ctx.ref, w.CallOut);
+            const CallsignCache::Entity& e = (ctx.memo.sharedCalls ? *ctx.memo.sharedCalls : ctx.memo.calls).Get(*ctx.ref, w.CallOut);
             w.DxPrefix = e.dxPrefix;
             w.MasterName = e.masterName;
         }

@@ -115,18 +115,22 @@ enum class MapOutcome { Write, Filtered, BadDateTime };
 
 // The entity of each callsign a run has met (the callsign analysis is a pure
 // function of the reference tables and the call; logs repeat calls often).
+// One cache serves every thread of a run; an entity stays where it is for
+// the cache's life.
 class CallsignCache {
 public:
     struct Entity {
         std::string dxPrefix;    // trimmed entity key
         std::string masterName;  // entity name, empty when none
     };
-    CallsignCache();
+    // Room for about `expectedCalls` distinct calls (the records of the run),
+    // within a fixed limit.
+    explicit CallsignCache(std::size_t expectedCalls = 0);
     ~CallsignCache();
     CallsignCache(const CallsignCache&) = delete;
     CallsignCache& operator=(const CallsignCache&) = delete;
-    // The entity of `call`, analysed on the first meeting. The reference is
-    // valid until the next call.
+    // The entity of `call`, analysed on the first meeting. Safe to call from
+    // several threads at once.
     const Entity& Get(const RefTables& ref, std::string_view call);
 
 private:
@@ -168,6 +172,7 @@ private:
 // one run: the mode rule and the tables it remembers are those of the run.
 struct MappingMemo {
     CallsignCache calls;
+    CallsignCache* sharedCalls = nullptr;  // the run's cache, when its threads share one (else `calls`)
     // Freq (as the band rule reads it) -> BAND, FREQ and FreqBandOnly by the frequency rule.
     struct FreqValues {
         std::string band, freq;

@@ -9,10 +9,10 @@ namespace {
 
 // Beyond 8 threads the writer and the reader of the calling thread are the limit.
 constexpr int kMaxThreads = 8;
-// A piece of about 256 KiB: large enough that a piece's hand-over costs
+// A piece of about 128 KiB: large enough that a piece's hand-over costs
 // nothing beside its work, small enough that the pieces in flight keep the
 // memory of a run flat.
-constexpr std::size_t kPieceBytes = std::size_t{256} << 10;
+constexpr std::size_t kPieceBytes = std::size_t{128} << 10;
 
 std::atomic<int> testThreads{0};
 std::atomic<std::size_t> testPieceBytes{0};

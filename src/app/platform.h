@@ -94,6 +94,10 @@ void UnregisterWorkFile(const std::filesystem::path& file);
 // Forces a written stream's bytes to the disk (after fflush). False on failure,
 // with `ec` set.
 bool FlushStreamToDisk(std::FILE* stream, std::error_code& ec);
+// Starts writing to the disk what the stream has written so far, without
+// waiting, so that the flush at its end has little left to do (where the
+// system offers it; elsewhere nothing).
+void StartWriteBack(std::FILE* stream);
 // Forces a folder's entries (a rename just made in it) to the disk, where the
 // platform allows; failures are ignored.
 void FlushFolderToDisk(const std::filesystem::path& folder);

@@ -98,6 +98,14 @@ bool FlushStreamToDisk(std::FILE* stream, std::error_code& ec) {
     return true;
 }
 
+void StartWriteBack(std::FILE* stream) {
+#ifdef SYNC_FILE_RANGE_WRITE
+    ::sync_file_range(::fileno(stream), 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)stream;
+#endif
+}
+
 void FlushFolderToDisk(const std::filesystem::path& folder) {
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;

@@ -139,6 +139,9 @@ bool FlushStreamToDisk(std::FILE* stream, std::error_code& ec) {
     return false;
 }
 
+// FlushFileBuffers has no form that starts without waiting.
+void StartWriteBack(std::FILE*) {}
+
 // Windows writes a rename's folder entry with the rename itself.
 void FlushFolderToDisk(const std::filesystem::path&) {}
 

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "app/ansi.h"
 #include "app/codec.h"
@@ -392,6 +395,70 @@ void OutputFile::Write(std::string_view bytes) {
         error_ = LastErrno();
     }
     written_ += bytes.size();
+    if (written_ - writeBackAt_ >= kWriteBackBytes) {
+        writeBackAt_ = written_;
+        StartWriteBack(f_);
+    }
+}
+
+struct BackgroundWriter::State {
+    OutputFile& out;
+    std::size_t depth;
+    std::mutex m;
+    std::condition_variable changed;
+    std::deque<std::string> queue;  // blocks to write, oldest first
+    std::vector<std::string> spare;  // written blocks, emptied, to hand back
+    bool writing = false, done = false;
+    std::thread thread;
+    State(OutputFile& o, std::size_t d) : out(o), depth(std::max<std::size_t>(d, 1)) {}
+    void Run() {
+        std::unique_lock lock(m);
+        for (;;) {
+            changed.wait(lock, [&] { return done || !queue.empty(); });
+            if (queue.empty()) return;
+            std::string block = std::move(queue.front());
+            queue.pop_front();
+            writing = true;
+            lock.unlock();
+            out.Write(block);  // a failure stays in `out` until its Commit
+            block.clear();
+            lock.lock();
+            writing = false;
+            spare.push_back(std::move(block));
+            changed.notify_all();
+        }
+    }
+};
+
+BackgroundWriter::BackgroundWriter(OutputFile& out, std::size_t depth) : st_(std::make_unique<State>(out, depth)) {
+    st_->thread = std::thread([s = st_.get()] { s->Run(); });
+}
+
+BackgroundWriter::~BackgroundWriter() {
+    {
+        const std::lock_guard lock(st_->m);
+        st_->done = true;
+    }
+    st_->changed.notify_all();
+    st_->thread.join();
+}
+
+void BackgroundWriter::Write(std::string& block) {
+    if (block.empty()) return;
+    std::unique_lock lock(st_->m);
+    st_->changed.wait(lock, [&] { return st_->queue.size() < st_->depth; });
+    st_->queue.push_back(std::move(block));
+    block = std::string();
+    if (!st_->spare.empty()) {
+        block = std::move(st_->spare.back());
+        st_->spare.pop_back();
+    }
+    st_->changed.notify_all();
+}
+
+void BackgroundWriter::Finish() {
+    std::unique_lock lock(st_->m);
+    st_->changed.wait(lock, [&] { return st_->queue.empty() && !st_->writing; });
 }
 
 void OutputFile::WriteLine(std::string_view text) {

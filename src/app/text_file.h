@@ -127,7 +127,31 @@ private:
     std::FILE* f_ = nullptr;
     std::vector<char> buf_;
     std::uint64_t written_ = 0;
+    // Every kWriteBackBytes the disk is asked to start on what is written,
+    // so that the flush before the rename does not wait for all of it.
+    static constexpr std::uint64_t kWriteBackBytes = std::uint64_t{8} << 20;
+    std::uint64_t writeBackAt_ = 0;
     bool failed_ = false;
+};
+
+// Writes blocks to an OutputFile on a thread of its own, in the order they
+// are handed over, so that the thread that makes them goes on meanwhile. At
+// most `depth` blocks wait. A failed write is kept by the OutputFile and
+// reported by its Commit, as with direct writes.
+class BackgroundWriter {
+public:
+    explicit BackgroundWriter(OutputFile& out, std::size_t depth = 4);
+    ~BackgroundWriter();  // waits for the blocks handed over
+    BackgroundWriter(const BackgroundWriter&) = delete;
+    BackgroundWriter& operator=(const BackgroundWriter&) = delete;
+    // Takes the bytes of `block`, which comes back empty (a buffer to reuse).
+    void Write(std::string& block);
+    // Returns once every block handed over is written.
+    void Finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> st_;
 };
 
 // Several outputs that replace their targets all or none: every file is
