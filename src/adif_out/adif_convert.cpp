@@ -303,8 +303,8 @@ ConvCounts ConvertRecordsToAdif(const AdifJob& job, QsoRecordSource& source, con
     std::vector<AdifSlot> ring(static_cast<std::size_t>(threads) + 3);
     for (AdifSlot& s : ring) {
         // Buffers of their final size at once: no piece makes them grow.
-        s.piece.bytes.reserve(pieceBytes * 2);
-        s.out.reserve(pieceBytes * 3);
+        s.piece.bytes.reserve(pieceBytes + (64 << 10));
+        s.out.reserve(pieceBytes * 2 + (64 << 10));
     }
     BackgroundWriter writer(out);
 

@@ -101,7 +101,7 @@ struct CallsignCache::Impl {
         std::uint8_t length;
         char call[kInline];
     };
-    static constexpr std::size_t kMaxSlots = std::size_t{1} << 18;
+    static constexpr std::size_t kMaxSlots = std::size_t{1} << 17;
     static const Entity* Busy() { return reinterpret_cast<const Entity*>(&busyMark); }
     static inline const char busyMark = 0;
 

@@ -2,11 +2,15 @@
 
 #include "app/error.h"
 #include "app/messages.h"
+#include "app/ordered_work.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <thread>
+#include <vector>
 
 namespace tw {
 
@@ -362,26 +366,68 @@ std::string ShortenPathLabel(std::string_view path, std::int32_t limit) {
     return out;
 }
 
-std::int32_t CountFileLines(const std::filesystem::path& file) {
+namespace {
+
+// The line ends in bytes [begin, end) of the file; `bad` is set when the
+// file cannot be read there. A line end is counted at an LF (alone or the
+// LF of CR LF) or at the byte after a CR that no LF follows; both tests are
+// branch-free so the loop runs over whole vectors of bytes.
+std::int64_t CountLineEnds(const std::filesystem::path& file, std::uint64_t begin, std::uint64_t end, bool& bad) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw Error(msg::CannotOpenFile(), file);
-    std::int64_t ends = 0;
-    char buf[1 << 16];
     char prev = '\0';  // the byte before the current one (across reads)
-    while (in) {
-        in.read(buf, sizeof buf);
+    if (!in || (begin > 0 && !in.seekg(static_cast<std::streamoff>(begin - 1)).get(prev))) {
+        bad = true;
+        return 0;
+    }
+    std::int64_t ends = 0;
+    std::vector<char> block(std::size_t{1} << 18);
+    char* buf = block.data();
+    for (std::uint64_t at = begin; at < end;) {
+        const auto want = static_cast<std::streamsize>(std::min<std::uint64_t>(block.size(), end - at));
+        in.read(buf, want);
         const std::streamsize got = in.gcount();
         if (got <= 0) break;
-        // A line end is counted at an LF (alone or the LF of CR LF) or at the
-        // byte after a CR that no LF follows; both tests are branch-free so
-        // the loop runs over whole vectors of bytes.
         std::uint32_t n = (buf[0] == '\n') | (prev == '\r');
         for (std::streamsize k = 1; k < got; ++k) n += (buf[k] == '\n') | (buf[k - 1] == '\r');
         ends += n;
         prev = buf[got - 1];
+        at += static_cast<std::uint64_t>(got);
     }
-    if (in.bad()) throw Error(msg::CannotReadFile(), file);
-    if (prev == '\r') ++ends;  // a CR at the very end
+    if (in.bad()) bad = true;
+    return ends;
+}
+
+}  // namespace
+
+std::int32_t CountFileLines(const std::filesystem::path& file) {
+    std::ifstream probe(file, std::ios::binary);
+    if (!probe) throw Error(msg::CannotOpenFile(), file);
+    std::error_code ec;
+    const std::uint64_t size = std::filesystem::file_size(file, ec);
+    if (ec) throw Error(msg::CannotReadFile(), file);
+    // A large file is counted in parts on several threads: the rule looks
+    // one byte back only, so the parts add up to the count of one pass.
+    constexpr std::uint64_t kPart = std::uint64_t{8} << 20;
+    const auto parts = static_cast<std::size_t>(
+        std::clamp<std::uint64_t>(size / kPart, 1, static_cast<std::uint64_t>(WorkThreads())));
+    std::vector<std::int64_t> counts(parts);
+    std::vector<char> bad(parts, 0);
+    auto count = [&](std::size_t i) {
+        bool b = false;
+        counts[i] = CountLineEnds(file, size * i / parts, size * (i + 1) / parts, b);
+        bad[i] = b;
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t i = 1; i < parts; ++i) threads.emplace_back(count, i);
+    count(0);
+    for (std::thread& t : threads) t.join();
+    std::int64_t ends = 0;
+    for (std::size_t i = 0; i < parts; ++i) {
+        if (bad[i]) throw Error(msg::CannotReadFile(), file);
+        ends += counts[i];
+    }
+    char last = '\0';
+    if (size > 0 && probe.seekg(static_cast<std::streamoff>(size - 1)).get(last) && last == '\r') ++ends;  // a CR at the very end
     return static_cast<std::int32_t>(std::min<std::int64_t>(ends + 1, std::numeric_limits<std::int32_t>::max()));
 }
 

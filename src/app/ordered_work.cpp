@@ -8,7 +8,7 @@ namespace tw {
 namespace {
 
 // Beyond 8 threads the writer and the reader of the calling thread are the limit.
-constexpr int kMaxThreads = 8;
+constexpr int kMaxThreads = 12;
 // A piece of about 128 KiB: large enough that a piece's hand-over costs
 // nothing beside its work, small enough that the pieces in flight keep the
 // memory of a run flat.

@@ -21,7 +21,7 @@ ZLogAllCheck CheckZLogAllFormat(const std::filesystem::path& file) {
     if (IsZLogAllHeader(first)) {
         c.ok = true;
         c.zone = ZLogAllHeaderZoneOf(first);
-        std::string line;
+        std::string_view line;
         while (reader.Next(line)) ++c.count;
     } else {
         c.zlogTxt = InStr(first, "mon day time  callsign") > 0;
@@ -31,7 +31,7 @@ ZLogAllCheck CheckZLogAllFormat(const std::filesystem::path& file) {
 
 std::int32_t CountZLogAllLines(const std::filesystem::path& file) {
     LineReader reader(file);
-    std::string line;
+    std::string_view line;
     std::int32_t n = 0;
     if (!reader.Next(line)) return 0;
     while (reader.Next(line)) ++n;

@@ -212,6 +212,15 @@ TEST(InputFaults, OverlongLinesAreSkippedAndAnEndlessLineIsRefused) {
     ASSERT_EQ(report.entries().size(), 1u);
     EXPECT_EQ(report.entries()[0].record, 2);
     EXPECT_EQ(report.entries()[0].reason, tw::msg::LineTooLong(16));
+    // A piece reader gets the long line alone, already passed over.
+    {
+        tw::LineReader pieces(dir / "long.csv");
+        std::vector<std::string> runs;
+        std::string_view run;
+        bool longLine = false;
+        while (pieces.NextLines(run, 1 << 16, longLine)) runs.push_back(longLine ? "<long>" : std::string(run));
+        EXPECT_EQ(runs, (std::vector<std::string>{"first\r\n", "<long>", "last\r\n"}));
+    }
     fs::resize_file(dir / "long.csv", 0);
     {
         std::ofstream out(dir / "long.csv", std::ios::binary);
@@ -221,6 +230,15 @@ TEST(InputFaults, OverlongLinesAreSkippedAndAnEndlessLineIsRefused) {
     std::string l;
     try {
         endless.Next(l);
+        ADD_FAILURE() << "no error";
+    } catch (const tw::Error& e) {
+        EXPECT_EQ(e.message(), tw::msg::EndlessLine(16));
+    }
+    tw::LineReader endlessPieces(dir / "long.csv");
+    std::string_view run;
+    bool longLine = false;
+    try {
+        endlessPieces.NextLines(run, 1 << 16, longLine);
         ADD_FAILURE() << "no error";
     } catch (const tw::Error& e) {
         EXPECT_EQ(e.message(), tw::msg::EndlessLine(16));

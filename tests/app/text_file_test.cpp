@@ -1,3 +1,4 @@
+#include "app/ansi.h"
 #include "app/codec.h"
 #include "app/conv_report.h"
 #include "app/text_file.h"
@@ -68,6 +69,49 @@ TEST(TextFile, LineReaderAgreesWithSplitLinesWhereverTheLineEndsFall) {
         while (r.Next(line)) got.push_back(line);
         EXPECT_EQ(got, SplitLines(bytes)) << round;
     }
+}
+
+TEST(TextFile, RunsOfWholeLinesAgreeWithSplitLinesWhateverTheirSize) {
+    // The runs a piece reader takes end at line ends only (a CR LF is never
+    // cut, a CR at a run's end waits for the next byte), so their lines are
+    // the file's lines; the count of the open step agrees.
+    twtest::TempDir dir;
+    std::mt19937 rng(11);
+    const char pieces[] = {'a', '\r', '\n', 'b', 'c', '\x8d', ' ', 'd'};
+    for (int round = 0; round < 60; ++round) {
+        std::string bytes;
+        const std::size_t n = rng() % 300;
+        for (std::size_t i = 0; i < n; ++i) bytes += pieces[rng() % (round % 3 ? 8 : 3)];
+        twtest::WriteBytes(dir / "t.txt", bytes);
+        for (const std::size_t runBytes : {1u, 3u, 8u, 64u}) {
+            LineReader r(dir / "t.txt");
+            std::vector<std::string> got;
+            std::string_view run;
+            bool longLine = false;
+            while (r.NextLines(run, runBytes, longLine)) {
+                ASSERT_FALSE(longLine);
+                BlockLines lines(run);
+                for (std::string_view l; lines.Next(l);) got.push_back(std::string(l));
+            }
+            EXPECT_EQ(got, SplitLines(bytes)) << round << " " << runBytes;
+        }
+        EXPECT_EQ(CountFileLines(dir / "t.txt"), static_cast<std::int32_t>(SplitLines(bytes).size()) +
+                                                     (bytes.empty() || bytes.back() == '\r' || bytes.back() == '\n' ? 1 : 0))
+            << round;
+    }
+}
+
+TEST(TextFile, ALargeFileIsCountedInPartsAsInOnePass) {
+    // Over 16 MiB the count runs in parts on several threads; CR, LF and CR LF
+    // fall on every side of the parts' edges.
+    twtest::TempDir dir;
+    std::mt19937 rng(5);
+    std::string bytes;
+    const char* ends[] = {"\r", "\n", "\r\n"};
+    while (bytes.size() < (std::size_t{17} << 20)) bytes.append(rng() % 40, 'x').append(ends[rng() % 3]);
+    bytes += '\r';
+    twtest::WriteBytes(dir / "big.txt", bytes);
+    EXPECT_EQ(CountFileLines(dir / "big.txt"), static_cast<std::int32_t>(SplitLineViews(bytes).size()) + 1);
 }
 
 TEST(TextFile, MissingInputIsAClearError) {
