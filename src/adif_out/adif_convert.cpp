@@ -292,8 +292,12 @@ ConvCounts ConvertRecordsToAdif(const AdifJob& job, QsoRecordSource& source, con
     progress.setMaximum(maximum);
     progress.setValue(0);
 
-    const int threads = WorkThreads();
+    // No more threads than the input has pieces (a short log needs none).
     const std::size_t pieceBytes = WorkPieceBytes();
+    std::error_code sizeError;
+    const std::uintmax_t inputBytes = std::filesystem::file_size(job.input, sizeError);
+    const int threads = static_cast<int>(std::min<std::uintmax_t>(
+        static_cast<std::uintmax_t>(WorkThreads()), sizeError ? 1 : 1 + inputBytes / pieceBytes));
     CallsignCache calls(static_cast<std::size_t>(std::max<std::int64_t>(maximum, 0)));  // one for every thread
     std::vector<AdifWorker> workers(static_cast<std::size_t>(threads));
     for (AdifWorker& wk : workers) {

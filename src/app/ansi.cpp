@@ -399,7 +399,10 @@ std::int64_t CountLineEnds(const std::filesystem::path& file, std::uint64_t begi
 
 }  // namespace
 
-std::int32_t CountFileLines(const std::filesystem::path& file) {
+namespace {
+
+// The line ends of the whole file; `open` is set when bytes follow the last one.
+std::int64_t CountFileLineEnds(const std::filesystem::path& file, bool& open) {
     std::ifstream probe(file, std::ios::binary);
     if (!probe) throw Error(msg::CannotOpenFile(), file);
     std::error_code ec;
@@ -427,8 +430,24 @@ std::int32_t CountFileLines(const std::filesystem::path& file) {
         ends += counts[i];
     }
     char last = '\0';
-    if (size > 0 && probe.seekg(static_cast<std::streamoff>(size - 1)).get(last) && last == '\r') ++ends;  // a CR at the very end
+    if (size > 0 && !probe.seekg(static_cast<std::streamoff>(size - 1)).get(last)) throw Error(msg::CannotReadFile(), file);
+    if (last == '\r') ++ends;  // a CR at the very end
+    open = size > 0 && last != '\r' && last != '\n';
+    return ends;
+}
+
+}  // namespace
+
+std::int32_t CountFileLines(const std::filesystem::path& file) {
+    bool open = false;
+    const std::int64_t ends = CountFileLineEnds(file, open);
     return static_cast<std::int32_t>(std::min<std::int64_t>(ends + 1, std::numeric_limits<std::int32_t>::max()));
+}
+
+std::int64_t CountTextLines(const std::filesystem::path& file) {
+    bool open = false;
+    const std::int64_t ends = CountFileLineEnds(file, open);
+    return ends + (open ? 1 : 0);
 }
 
 }  // namespace tw

@@ -114,5 +114,8 @@ std::string ShortenPathLabel(std::string_view path, std::int32_t limit);
 // The number of CR LF line ends of a file plus 1. Throws tw::Error naming the
 // file when it cannot be opened or read (a smaller count would be silently wrong).
 std::int32_t CountFileLines(const std::filesystem::path& file);
+// The lines of the file as LineReader gives them (CR LF, CR or LF end one; a
+// last line without an end counts; nothing after a final line end does).
+std::int64_t CountTextLines(const std::filesystem::path& file);
 
 }  // namespace tw

@@ -1,6 +1,8 @@
 #include "zlog/zlog_input.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "app/ansi.h"
 #include "app/codec.h"
@@ -21,8 +23,7 @@ ZLogAllCheck CheckZLogAllFormat(const std::filesystem::path& file) {
     if (IsZLogAllHeader(first)) {
         c.ok = true;
         c.zone = ZLogAllHeaderZoneOf(first);
-        std::string_view line;
-        while (reader.Next(line)) ++c.count;
+        c.count = static_cast<std::int32_t>(std::min<std::int64_t>(CountTextLines(file) - 1, INT32_MAX));
     } else {
         c.zlogTxt = InStr(first, "mon day time  callsign") > 0;
     }
@@ -30,12 +31,7 @@ ZLogAllCheck CheckZLogAllFormat(const std::filesystem::path& file) {
 }
 
 std::int32_t CountZLogAllLines(const std::filesystem::path& file) {
-    LineReader reader(file);
-    std::string_view line;
-    std::int32_t n = 0;
-    if (!reader.Next(line)) return 0;
-    while (reader.Next(line)) ++n;
-    return n;
+    return static_cast<std::int32_t>(std::max<std::int64_t>(0, std::min<std::int64_t>(CountTextLines(file) - 1, INT32_MAX)));
 }
 
 bool IsUtcContestName(std::string_view name) {
