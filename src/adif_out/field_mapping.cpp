@@ -585,7 +585,7 @@ void MapComment(WorkingValues& w, RecordSource source, AdifLayout layout, const 
         AssignJoinedRemarks(w.out.Comment, w);  // finished below
         w.out.Iota = ExtractIota(w.rec.Rmks1, w.rec.Rmks2);
         if (ctx.ref) {
-            const CallsignCache::Entity& e = (ctx.memo.sharedCalls ? *ctx.memo.sharedCalls : ctx.memo.calls).Get(*ctx.ref, w.CallOut);
+            const CallsignCache::Entity& e = ctx.memo.Calls().Get(*ctx.ref, w.CallOut);
             w.DxPrefix = e.dxPrefix;
             w.MasterName = e.masterName;
         }

@@ -171,8 +171,15 @@ private:
 // What the mapping of a run remembers from record to record. One memo serves
 // one run: the mode rule and the tables it remembers are those of the run.
 struct MappingMemo {
-    CallsignCache calls;
-    CallsignCache* sharedCalls = nullptr;  // the run's cache, when its threads share one (else `calls`)
+    // The calls' entities: the run's cache where its threads share one, else
+    // this memo's own, made when first needed.
+    CallsignCache* sharedCalls = nullptr;
+    std::unique_ptr<CallsignCache> ownCalls;
+    CallsignCache& Calls() {
+        if (sharedCalls) return *sharedCalls;
+        if (!ownCalls) ownCalls = std::make_unique<CallsignCache>();
+        return *ownCalls;
+    }
     // Freq (as the band rule reads it) -> BAND, FREQ and FreqBandOnly by the frequency rule.
     struct FreqValues {
         std::string band, freq;
