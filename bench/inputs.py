@@ -6,6 +6,7 @@ and zlo files (N1MM output) come from a run of the program given.
 """
 import os
 import random
+import re
 import struct
 import subprocess
 
@@ -49,6 +50,21 @@ def write_csv(path, n):
     with open(path, "wb") as f:
         for r in rows(n):
             f.write((",".join('"%s"' % v for v in r) + "\r\n").encode("cp932"))
+
+
+def write_half_warning_adif(src, path):
+    """The ADIF `src` with every other record made a Japanese station logged
+    with a code that no league list holds: an L->H run warns on half the records."""
+    with open(src, "rb") as f:
+        head, sep, body = f.read().partition(b"<EOH>")
+    records = body.split(b"<EOR>")
+    for i in range(0, len(records) - 1, 2):
+        r = re.sub(rb"<CALL:\d+>[^ <]*", b"<CALL:5>JA1WA", records[i], count=1)
+        r = re.sub(rb"<DXCC:\d+>\d* ?", b"", r)
+        r = re.sub(rb"<JCC:\d+>[^ <]* ?", b"", r)
+        records[i] = r + b"<JCC:4>9999 "
+    with open(path, "wb") as g:
+        g.write(head + sep + b"<EOR>".join(records))
 
 
 HDB_FIELDS = [("CALLS", "C", 6), ("IGN", "C", 14), ("DATE", "B", 4), ("TIME", "B", 2), ("CODE", "C", 6),
@@ -111,6 +127,7 @@ def make_inputs(d, n, cli, home):
     write_n1mm(os.path.join(d, "n1mm.adi"), n)
     subprocess.check_call([cli, "--home", home, "h2l", "-o", "cp932.adi", "log.csv"], cwd=d,
                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    write_half_warning_adif(os.path.join(d, "cp932.adi"), os.path.join(d, "warn.adi"))
     with open(os.path.join(d, "cp932.adi"), "rb") as f, open(os.path.join(d, "utf8.adi"), "wb") as g:
         g.write(f.read().decode("cp932").encode("utf-8"))
     subprocess.check_call([cli, "--home", home, "n1mm", "--rcvd", "APP_N1MM_EXCHANGE1",
@@ -128,6 +145,7 @@ CASES = [
     ("eqsl Hamlog.hdb", ["eqsl", "-o", "o.adi", "Hamlog.hdb"], "Hamlog.hdb", ["o.adi"]),
     ("l2h  ADIF CP932", ["l2h", "-o", "o.csv", "cp932.adi"], "cp932.adi", ["o.csv"]),
     ("l2h  ADIF UTF-8", ["l2h", "-o", "o.csv", "utf8.adi"], "utf8.adi", ["o.csv"]),
+    ("l2h  ADIF, half the records warn", ["l2h", "-o", "o.csv", "warn.adi"], "warn.adi", ["o.csv"]),
     ("n1mm ADIF -> CSV+ALL+zlo", ["n1mm", "--rcvd", "APP_N1MM_EXCHANGE1", "--set", "utc_jst_str=ALL_UTC",
                                   "-o", "o", "n1mm.adi"], "n1mm.adi", ["o.csv", "o.all", "o.zlo"]),
 ]
