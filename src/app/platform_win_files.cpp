@@ -2,6 +2,7 @@
 // console's break and close events, flushing to the disk, the lock.
 #include <windows.h>
 #include <io.h>
+#include <tlhelp32.h>
 
 #include <atomic>
 #include <cerrno>
@@ -49,8 +50,9 @@ bool ProcessIsGone(long pid) {
 
 namespace {
 
-// The handler runs on a thread of its own: it stops the main thread first, so
-// nothing writes on while the files go. An open file cannot be deleted on
+// The handler runs on a thread of its own: it stops every other thread first
+// (the main thread and a conversion's workers and writer), so nothing writes
+// on while the files go. An open file cannot be deleted on
 // Windows, so the handle of a registered stream is closed before.
 struct Slot {
     std::atomic<wchar_t*> name{nullptr};
@@ -59,6 +61,28 @@ struct Slot {
 constexpr int kSlots = 64;
 Slot g_workFiles[kSlots];
 DWORD g_mainThreadId = 0;
+
+void SuspendOtherThreads() {
+    const DWORD self = ::GetCurrentThreadId(), process = ::GetCurrentProcessId();
+    const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) {
+        if (HANDLE main = ::OpenThread(THREAD_SUSPEND_RESUME, FALSE, g_mainThreadId)) {
+            ::SuspendThread(main);
+            ::CloseHandle(main);
+        }
+        return;
+    }
+    THREADENTRY32 entry;
+    entry.dwSize = sizeof entry;
+    for (BOOL more = ::Thread32First(snapshot, &entry); more; more = ::Thread32Next(snapshot, &entry)) {
+        if (entry.th32OwnerProcessID != process || entry.th32ThreadID == self) continue;
+        if (HANDLE t = ::OpenThread(THREAD_SUSPEND_RESUME, FALSE, entry.th32ThreadID)) {
+            ::SuspendThread(t);
+            ::CloseHandle(t);
+        }
+    }
+    ::CloseHandle(snapshot);
+}
 
 BOOL WINAPI RemoveWorkFilesAndExit(DWORD event) {
     UINT code = 0;
@@ -70,10 +94,7 @@ BOOL WINAPI RemoveWorkFilesAndExit(DWORD event) {
         case CTRL_SHUTDOWN_EVENT: code = 128 + 15; break;  // as SIGTERM
         default: return FALSE;
     }
-    if (HANDLE main = ::OpenThread(THREAD_SUSPEND_RESUME, FALSE, g_mainThreadId)) {
-        ::SuspendThread(main);
-        ::CloseHandle(main);
-    }
+    SuspendOtherThreads();
     for (auto& slot : g_workFiles) {
         wchar_t* name = slot.name.load();
         if (!name) continue;
@@ -83,7 +104,7 @@ BOOL WINAPI RemoveWorkFilesAndExit(DWORD event) {
             ::DeleteFileW(name);
         }
     }
-    // No clean-up code of the runtime: the main thread is stopped holding its locks.
+    // No clean-up code of the runtime: the other threads are stopped holding their locks.
     ::TerminateProcess(::GetCurrentProcess(), code);
     return TRUE;
 }
