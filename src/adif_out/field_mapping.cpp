@@ -121,8 +121,10 @@ struct CallsignCache::Impl {
     std::vector<Slot> table;
     Slot* slots = nullptr;
     std::size_t mask = 0, maxEntries = 0;
-    std::atomic<std::size_t> size{0};
-    std::mutex longMu;
+    // Written on every new call: on a cache line of its own, away from what
+    // every lookup reads.
+    alignas(64) std::atomic<std::size_t> size{0};
+    alignas(64) std::mutex longMu;
     std::unordered_map<std::string, const Entity*> longCalls;
     // Entities never move once made (a deque keeps them in place).
     std::mutex entityMu;
@@ -178,7 +180,9 @@ const CallsignCache::Entity& CallsignCache::Impl::Get(const RefTables& ref, std:
         if (longCalls.size() < maxEntries) longCalls.emplace(call, &e);
         return e;
     }
-    if (size.fetch_add(1, std::memory_order_relaxed) >= maxEntries) return e;  // full: the rest of the run's calls are not kept
+    // Full: the rest of the run's calls are not kept.
+    if (size.load(std::memory_order_relaxed) >= maxEntries || size.fetch_add(1, std::memory_order_relaxed) >= maxEntries)
+        return e;
     for (std::size_t i = h & mask;; i = (i + 1) & mask) {
         Slot& s = slots[i];
         const Entity* none = nullptr;
