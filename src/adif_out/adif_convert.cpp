@@ -110,10 +110,42 @@ HamlogCsvSource::~HamlogCsvSource() = default;
 // The number of line ends: every row that ends with one.
 std::int64_t HamlogCsvSource::ExpectedRecords() { return std::max(0, CountFileLines(impl_->file) - 1); }
 
+// --- line sources ----------------------------------------------------------------
+
+void LinePieceReader::Start(const SourcePiece& piece) {
+    lines_ = BlockLines(piece.bytes);
+    first_ = piece.first;
+    longLine_ = piece.longLine;
+    span_ = 0;
+}
+
+bool LinePieceReader::Next(HamlogValues& rec, std::string_view& callOut, std::int64_t& recordNo,
+                           ConvReport& report) {
+    if (longLine_) {
+        longLine_ = false;
+        report.Skip(1, msg::LineTooLong(kMaxLineMiB));
+        span_ = 1;
+        return false;
+    }
+    std::string_view line;
+    while (lines_.Next(line)) {
+        if (!Row(line, lines_.count(), rec, callOut, report)) continue;
+        recordNo = lines_.count();
+        return true;
+    }
+    span_ = lines_.count();
+    return false;
+}
+
+bool CutLines(LineReader& lines, SourcePiece& piece, std::size_t bytes) {
+    std::string_view run;
+    if (!lines.NextLines(run, bytes, piece.longLine)) return false;
+    piece.bytes.assign(run);
+    return true;
+}
+
 bool HamlogCsvSource::Cut(SourcePiece& piece, std::size_t bytes) {
-    std::string_view lines;
-    if (!impl_->reader.NextLines(lines, bytes, piece.longLine)) return false;
-    piece.bytes.assign(lines);
+    if (!CutLines(impl_->reader, piece, bytes)) return false;
     piece.first = impl_->first && !piece.longLine;
     if (!piece.longLine) impl_->first = false;
     return true;
@@ -121,58 +153,41 @@ bool HamlogCsvSource::Cut(SourcePiece& piece, std::size_t bytes) {
 
 namespace {
 
-class HamlogCsvReader final : public QsoRecordSource::Reader {
+class HamlogCsvReader final : public LinePieceReader {
 public:
     explicit HamlogCsvReader(bool utf8) : utf8_(utf8) {}
-    void Start(const SourcePiece& piece) override {
-        lines_ = BlockLines(piece.bytes);
-        first_ = piece.first;
-        longLine_ = piece.longLine;
-    }
-    bool Next(HamlogValues& rec, std::string_view& callOut, std::int64_t& recordNo, ConvReport& report) override {
-        if (longLine_) {
-            longLine_ = false;
-            report.Skip(1, msg::LineTooLong(kMaxLineMiB));
-            span_ = 1;
+
+protected:
+    bool Row(std::string_view line, std::int64_t lineNo, HamlogValues& rec, std::string_view& callOut,
+             ConvReport& report) override {
+        // The values of `rec` are views into the line.
+        if (first_) {
+            first_ = false;
+            if (HasUtf8Bom(line)) line.remove_prefix(3);
+            if (utf8_) report.Note({NoticeId::Utf8InputConverted});
+        }
+        if (utf8_) {
+            std::size_t unmappable = 0;
+            utf8Line_ = Utf8ToCp932(line, &unmappable);
+            line = utf8Line_;
+            if (unmappable) report.Warn(lineNo, msg::UnmappableChars(static_cast<long long>(unmappable)));
+        }
+        if (line.empty()) {
+            report.Skip(lineNo, msg::RowEmpty());
             return false;
         }
-        std::string_view line;  // the values of `rec` are views into it
-        while (lines_.Next(line)) {
-            recordNo = lines_.count();
-            if (first_) {
-                first_ = false;
-                if (HasUtf8Bom(line)) line.remove_prefix(3);
-                if (utf8_) report.Note({NoticeId::Utf8InputConverted});
-            }
-            if (utf8_) {
-                std::size_t unmappable = 0;
-                utf8Line_ = Utf8ToCp932(line, &unmappable);
-                line = utf8Line_;
-                if (unmappable) report.Warn(recordNo, msg::UnmappableChars(static_cast<long long>(unmappable)));
-            }
-            if (line.empty()) {
-                report.Skip(recordNo, msg::RowEmpty());
-                continue;
-            }
-            const std::size_t n = ReadHamlogCsvRow(line, rec, spill_);
-            if (n < kHamlogValueCount) {
-                report.Skip(recordNo, msg::RowTooFewValues(static_cast<long long>(n)));
-                continue;
-            }
-            if (n > kHamlogColumnCount) report.Warn(recordNo, msg::RowTooManyValues(static_cast<long long>(n)));
-            callOut = rec.Call;
-            return true;
+        const std::size_t n = ReadHamlogCsvRow(line, rec, spill_);
+        if (n < kHamlogValueCount) {
+            report.Skip(lineNo, msg::RowTooFewValues(static_cast<long long>(n)));
+            return false;
         }
-        span_ = lines_.count();
-        return false;
+        if (n > kHamlogColumnCount) report.Warn(lineNo, msg::RowTooManyValues(static_cast<long long>(n)));
+        callOut = rec.Call;
+        return true;
     }
-    std::int64_t span() const override { return span_; }
 
 private:
     bool utf8_;
-    BlockLines lines_;
-    bool first_ = false, longLine_ = false;
-    std::int64_t span_ = 0;
     std::string utf8Line_;  // a UTF-8 row in CP932
     HamlogRecord spill_;    // the values a row's doubled quotes changed
 };

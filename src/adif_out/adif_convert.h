@@ -14,6 +14,7 @@
 #include "adif_out/field_mapping.h"
 #include "app/conv_report.h"
 #include "app/progress.h"
+#include "app/text_file.h"
 
 namespace tw {
 
@@ -72,6 +73,29 @@ public:
     // After the last piece, on the calling thread: what the whole input adds to the report.
     virtual void Finish(ConvReport&) {}
 };
+
+// The reader of a line source's pieces: the lines of a piece one at a time,
+// a line over the size cap reported where it stood.
+class LinePieceReader : public QsoRecordSource::Reader {
+public:
+    void Start(const SourcePiece& piece) override;
+    bool Next(HamlogValues& rec, std::string_view& callOut, std::int64_t& recordNo, ConvReport& report) final;
+    std::int64_t span() const final { return span_; }
+
+protected:
+    // The record of one line (`lineNo` within the piece); false when the line
+    // is passed over (reported).
+    virtual bool Row(std::string_view line, std::int64_t lineNo, HamlogValues& rec, std::string_view& callOut,
+                     ConvReport& report) = 0;
+    bool first_ = false;  // the next line is the input's first
+
+private:
+    BlockLines lines_;
+    bool longLine_ = false;
+    std::int64_t span_ = 0;
+};
+// Cuts the next piece of whole lines of about `bytes` bytes from `lines`.
+bool CutLines(LineReader& lines, SourcePiece& piece, std::size_t bytes);
 
 // Rows of a HAMLOG CSV file (lines end with CR LF, CR or LF). A file saved as
 // UTF-8 is converted to CP932 first.

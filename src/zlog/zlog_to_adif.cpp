@@ -43,46 +43,24 @@ public:
     RecordSource kind() const override { return RecordSource::Zlog; }
     std::int64_t ExpectedRecords() override { return expected_; }
     std::int64_t numbersBefore() const override { return headerLines_; }
-    bool Cut(SourcePiece& piece, std::size_t bytes) override {
-        std::string_view lines;
-        if (!lines_.NextLines(lines, bytes, piece.longLine)) return false;
-        piece.bytes.assign(lines);
-        return true;
-    }
+    bool Cut(SourcePiece& piece, std::size_t bytes) override { return CutLines(lines_, piece, bytes); }
     std::unique_ptr<Reader> MakeReader() const override { return std::make_unique<LineReaderOfPiece>(zone_); }
 
 private:
-    class LineReaderOfPiece final : public Reader {
+    class LineReaderOfPiece final : public LinePieceReader {
     public:
         explicit LineReaderOfPiece(std::string_view zone) : zone_(zone) {}
-        void Start(const SourcePiece& piece) override {
-            lines_ = BlockLines(piece.bytes);
-            longLine_ = piece.longLine;
+
+    protected:
+        bool Row(std::string_view line, std::int64_t lineNo, HamlogValues& rec, std::string_view& callOut,
+                 ConvReport& report) override {
+            if (!ZLogAllLineRow(line, zone_, lineNo, fields_, row_, report)) return false;
+            TakeRow(row_, rec, callOut);
+            return true;
         }
-        bool Next(HamlogValues& rec, std::string_view& callOut, std::int64_t& recordNo, ConvReport& report) override {
-            if (longLine_) {
-                longLine_ = false;
-                report.Skip(1, msg::LineTooLong(kMaxLineMiB));
-                span_ = 1;
-                return false;
-            }
-            std::string_view line;
-            while (lines_.Next(line)) {
-                if (!ZLogAllLineRow(line, zone_, lines_.count(), fields_, row_, report)) continue;
-                recordNo = lines_.count();
-                TakeRow(row_, rec, callOut);
-                return true;
-            }
-            span_ = lines_.count();
-            return false;
-        }
-        std::int64_t span() const override { return span_; }
 
     private:
         std::string zone_;
-        BlockLines lines_;
-        bool longLine_ = false;
-        std::int64_t span_ = 0;
         ZLogAllFields fields_;
         ZlogRow row_;
     };
