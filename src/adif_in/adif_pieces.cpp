@@ -1,0 +1,147 @@
+#include "adif_in/adif_pieces.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/codec.h"
+#include "app/conv_report.h"
+#include "app/error.h"
+#include "app/messages.h"
+#include "app/platform.h"
+
+namespace tw {
+
+namespace {
+
+// Bytes read at a time: at least this much, so that small test pieces still
+// read the file in few calls.
+constexpr std::size_t kMinRead = std::size_t{64} << 10;
+
+// Where the first "<EOR>" (any case) at or after `from` ends; npos when none.
+// "<" is below 0x40, never the second byte of a CP932 character.
+std::size_t EorTextEnd(std::string_view s, std::size_t from) {
+    while (from < s.size()) {
+        const void* hit = std::memchr(s.data() + from, '<', s.size() - from);
+        if (!hit) return std::string_view::npos;
+        const std::size_t lt = static_cast<std::size_t>(static_cast<const char*>(hit) - s.data());
+        if (lt + 5 > s.size()) return std::string_view::npos;
+        if ((s[lt + 1] & 0xDF) == 'E' && (s[lt + 2] & 0xDF) == 'O' && (s[lt + 3] & 0xDF) == 'R' && s[lt + 4] == '>')
+            return lt + 5;
+        from = lt + 1;
+    }
+    return std::string_view::npos;
+}
+
+}  // namespace
+
+AdifPieceCutter::AdifPieceCutter(const std::filesystem::path& file, std::size_t pieceBytes)
+    : file_(file), pieceBytes_(std::max<std::size_t>(pieceBytes, 16)) {
+    f_ = OpenFile(file, "rb");
+    if (!f_) throw Error(msg::CannotOpenFile(), file);
+}
+
+AdifPieceCutter::~AdifPieceCutter() {
+    if (f_) std::fclose(f_);
+}
+
+bool AdifPieceCutter::ReadMore(std::string& into) {
+    if (eof_) return false;
+    const std::size_t old = into.size();
+    const std::size_t want = std::max(pieceBytes_, kMinRead);
+    into.resize(old + want);
+    const std::size_t n = std::fread(into.data() + old, 1, want, f_);
+    into.resize(old + n);
+    if (n < want) {
+        if (std::ferror(f_)) throw Error(msg::CannotReadFile(), file_);
+        eof_ = true;
+    }
+    if (!read_) {
+        read_ = true;
+        // The reader leaves a byte-order mark out (it checks the first block).
+        if (HasUtf8Bom(into)) {
+            into.erase(0, 3);
+            cutEnd_ = 3;
+        }
+    }
+    return n > 0;
+}
+
+bool AdifPieceCutter::Next(AdifPiece& p) {
+    if (done_) return false;
+    p.bytes.swap(carry_);  // the bytes read past the last cut; the piece's old buffer is the next carry
+    carry_.clear();
+    std::size_t from = pieceBytes_ > 5 ? pieceBytes_ - 5 : 0;
+    for (;;) {
+        if (p.bytes.size() >= pieceBytes_) {
+            const std::size_t cut = EorTextEnd(p.bytes, from);
+            if (cut != std::string_view::npos) {
+                carry_.assign(p.bytes, cut);
+                p.bytes.resize(cut);
+                p.last = eof_ && carry_.empty();
+                break;
+            }
+            from = std::max(from, p.bytes.size() > 4 ? p.bytes.size() - 4 : 0);
+        }
+        if (!ReadMore(p.bytes)) {
+            p.last = true;
+            break;
+        }
+    }
+    p.start = cutEnd_;
+    p.first = first_;
+    p.records = 0;
+    p.overran = false;
+    p.recordsEnd = 0;
+    first_ = false;
+    cutEnd_ += p.bytes.size();
+    if (p.last) done_ = true;
+    return !p.bytes.empty() || p.first;
+}
+
+void AdifPieceCutter::RestartAt(std::uint64_t offset) {
+    first_ = false;
+    if (offset == static_cast<std::uint64_t>(-1)) {  // the rest was read to the end of the file
+        done_ = true;
+        return;
+    }
+    if (offset <= cutEnd_) return;
+    std::uint64_t skip = offset - cutEnd_;
+    const std::size_t fromCarry = static_cast<std::size_t>(std::min<std::uint64_t>(skip, carry_.size()));
+    carry_.erase(0, fromCarry);
+    skip -= fromCarry;
+    cutEnd_ += fromCarry;
+    while (skip > 0) {
+        std::string scratch;
+        if (!ReadMore(scratch)) break;
+        const std::size_t drop = static_cast<std::size_t>(std::min<std::uint64_t>(skip, scratch.size()));
+        skip -= drop;
+        cutEnd_ += drop;
+        if (drop < scratch.size()) carry_.assign(scratch, drop);
+    }
+    if (skip > 0 || (eof_ && carry_.empty())) done_ = true;
+}
+
+std::int64_t CountAdifRecords(const std::filesystem::path& file, AdifEncoding encoding) {
+    if (encoding == AdifEncoding::Auto) encoding = DetectAdifEncoding(file);
+    struct Slot {
+        AdifPiece piece;
+        ConvReport report;  // where a record over the cap goes (it counts all the same)
+    };
+    const int threads = WorkThreads();
+    std::vector<Slot> slots(static_cast<std::size_t>(2 * threads + 2));
+    std::int64_t n = 0;
+    ReadAdifInPieces(
+        file, encoding, slots, threads,
+        [](Slot& s, AdifRecordReader& reader, int) {
+            s.report.Clear();
+            reader.setReport(&s.report);
+            reader.setCountOnly(true);
+            AdifRecord rec;
+            while (reader.Next(rec)) {
+            }
+        },
+        [&](Slot& s) { n += s.piece.records; });
+    return n;
+}
+
+}  // namespace tw

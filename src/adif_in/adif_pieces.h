@@ -1,0 +1,122 @@
+// Reading an ADIF file in pieces on several threads, with the same records
+// the serial reader gives.
+//
+// The calling thread cuts the file into pieces right after an "<EOR>" text
+// (a cheap search: no tag is read). Each piece is read on a worker by the
+// real reader over the piece's bytes, which tells whether the piece ended
+// where a record did. A cut inside a value (a value may hold "<EOR>") makes
+// the reader stop before the record it cut; that piece's records are still
+// good, and the rest is read again on the calling thread by a file reader
+// from where the last good record ended, up to a record end at or past the
+// bytes already cut; the pieces cut before then are dropped and cutting goes
+// on from there. So the records, and their order, are those of one reader
+// over the whole file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "adif_in/adif_reader.h"
+#include "app/ordered_work.h"
+
+namespace tw {
+
+// A piece of an ADIF file and what its reading found.
+struct AdifPiece {
+    std::string bytes;
+    std::uint64_t start = 0;  // the file offset of its first byte
+    bool first = false;       // the file's first piece (which holds the header, if any)
+    bool last = false;        // the file ends with it
+    // Set when read: the records read, whether the piece ended inside a
+    // record, and where (in the piece) the last record read ended.
+    std::int64_t records = 0;
+    bool overran = false;
+    std::uint64_t recordsEnd = 0;
+};
+
+// Cuts a file into pieces of about `pieceBytes` (more up to the next
+// "<EOR>"); a UTF-8 byte-order mark at the start is left out, as the reader
+// leaves it out.
+class AdifPieceCutter {
+public:
+    AdifPieceCutter(const std::filesystem::path& file, std::size_t pieceBytes);
+    ~AdifPieceCutter();
+    AdifPieceCutter(const AdifPieceCutter&) = delete;
+    AdifPieceCutter& operator=(const AdifPieceCutter&) = delete;
+
+    // The next piece; false at the end of the file. Throws tw::Error when
+    // the file cannot be read.
+    bool Next(AdifPiece& piece);
+    // The file offset where the next piece starts.
+    std::uint64_t cutEnd() const { return cutEnd_; }
+    // The next piece starts at `offset` (at or after cutEnd(), where a
+    // record ended); past the end of the file there is none.
+    void RestartAt(std::uint64_t offset);
+
+private:
+    bool ReadMore(std::string& into);
+
+    std::filesystem::path file_;
+    std::FILE* f_ = nullptr;
+    std::size_t pieceBytes_;
+    std::string carry_;  // bytes read from cutEnd_ on
+    std::uint64_t cutEnd_ = 0;
+    bool eof_ = false, done_ = false, first_ = true, read_ = false;
+};
+
+// Reads `file` (its encoding settled: Cp932 or Utf8) in pieces. `Slot` has a
+// member `AdifPiece piece`. read(Slot&, AdifRecordReader&, int worker)
+// takes the reader's records into the slot (its own output and report, the
+// record numbers of the reader, which count from 1 in each piece) while
+// reader.Next gives them; it runs on worker `worker` of 0 .. threads - 1, or
+// on the calling thread as worker number `threads` for the rest of a piece
+// cut in the wrong place. take(Slot&) takes a slot's results (its
+// piece.records records) in file order.
+template <class Slot, class Read, class Take>
+void ReadAdifInPieces(const std::filesystem::path& file, AdifEncoding encoding, std::vector<Slot>& slots,
+                      int threads, Read&& read, Take&& take) {
+    AdifPieceCutter cutter(file, WorkPieceBytes());
+    std::uint64_t expected = 0;  // where the next piece to take starts
+    bool expectedKnown = false;  // (the first piece starts after a byte-order mark, if any)
+    Slot rest;
+    RunOrdered(
+        slots, threads, [&](Slot& s) { return cutter.Next(s.piece); },
+        [&](Slot& s, int worker) {
+            AdifPiece& p = s.piece;
+            AdifRecordReader reader(p.bytes, encoding, p.last, !p.first);
+            read(s, reader, worker);
+            p.records = reader.recordNumber();
+            p.overran = reader.overran();
+            p.recordsEnd = reader.recordEnd();
+        },
+        [&](Slot& s) {
+            AdifPiece& p = s.piece;
+            if (!expectedKnown) {
+                expected = p.start;
+                expectedKnown = true;
+            }
+            if (p.start != expected) return;  // cut before the rest was read again: dropped
+            take(s);
+            expected = p.start + p.bytes.size();
+            if (!p.overran) return;
+            // The piece ended inside a record: the rest from its last record's end,
+            // read from the file, up to a record end at or past the bytes cut so far.
+            const bool fromStart = p.first && p.records == 0;
+            AdifRecordReader reader = fromStart ? AdifRecordReader(file, encoding)
+                                                : AdifRecordReader(file, encoding, p.start + p.recordsEnd);
+            reader.stopAfter(cutter.cutEnd());
+            read(rest, reader, threads);
+            rest.piece.records = reader.recordNumber();
+            take(rest);
+            expected = reader.recordNumber() == 0 || reader.recordEnd() < cutter.cutEnd()
+                           ? static_cast<std::uint64_t>(-1)  // read to the end of the file
+                           : reader.recordEnd();
+            cutter.RestartAt(expected);
+        });
+}
+
+}  // namespace tw
