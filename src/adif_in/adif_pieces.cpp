@@ -13,9 +13,9 @@ namespace tw {
 
 namespace {
 
-// Bytes read at a time: at least this much, so that small test pieces still
-// read the file in few calls.
-constexpr std::size_t kMinRead = std::size_t{64} << 10;
+// Bytes read past a piece's size to find the "<EOR>" it is cut after (more
+// when none comes).
+constexpr std::size_t kLookAhead = std::size_t{4} << 10;
 
 // Where the first "<EOR>" (any case) at or after `from` ends; npos when none.
 // "<" is below 0x40, never the second byte of a CP932 character.
@@ -44,10 +44,10 @@ AdifPieceCutter::~AdifPieceCutter() {
     if (f_) std::fclose(f_);
 }
 
-bool AdifPieceCutter::ReadMore(std::string& into) {
+bool AdifPieceCutter::ReadMore(std::string& into, std::size_t want) {
     if (eof_) return false;
     const std::size_t old = into.size();
-    const std::size_t want = std::max(pieceBytes_, kMinRead);
+    if (into.capacity() < old + want) into.reserve(std::max(old + want, pieceBytes_ + kLookAhead));
     into.resize(old + want);
     const std::size_t n = std::fread(into.data() + old, 1, want, f_);
     into.resize(old + n);
@@ -68,7 +68,9 @@ bool AdifPieceCutter::ReadMore(std::string& into) {
 
 bool AdifPieceCutter::Next(AdifPiece& p) {
     if (done_) return false;
-    p.bytes.swap(carry_);  // the bytes read past the last cut; the piece's old buffer is the next carry
+    // The piece starts with the bytes read past the last cut; then up to its
+    // size, and a little more at a time until an "<EOR>" text comes.
+    p.bytes.assign(carry_);
     carry_.clear();
     std::size_t from = pieceBytes_ > 5 ? pieceBytes_ - 5 : 0;
     for (;;) {
@@ -82,7 +84,9 @@ bool AdifPieceCutter::Next(AdifPiece& p) {
             }
             from = std::max(from, p.bytes.size() > 4 ? p.bytes.size() - 4 : 0);
         }
-        if (!ReadMore(p.bytes)) {
+        const std::size_t want =
+            p.bytes.size() < pieceBytes_ ? pieceBytes_ - p.bytes.size() + kLookAhead : std::max(kLookAhead, p.bytes.size() / 4);
+        if (!ReadMore(p.bytes, want)) {
             p.last = true;
             break;
         }
@@ -112,7 +116,7 @@ void AdifPieceCutter::RestartAt(std::uint64_t offset) {
     cutEnd_ += fromCarry;
     while (skip > 0) {
         std::string scratch;
-        if (!ReadMore(scratch)) break;
+        if (!ReadMore(scratch, std::max(pieceBytes_, kLookAhead))) break;
         const std::size_t drop = static_cast<std::size_t>(std::min<std::uint64_t>(skip, scratch.size()));
         skip -= drop;
         cutEnd_ += drop;
@@ -142,6 +146,19 @@ std::int64_t CountAdifRecords(const std::filesystem::path& file, AdifEncoding en
         },
         [&](Slot& s) { n += s.piece.records; });
     return n;
+}
+
+void AppendPieceReport(ConvReport& report, const ConvReport& part, std::int64_t recordOffset) {
+    if (!part.notices().empty()) {
+        report.Append(part, recordOffset);
+        return;
+    }
+    // Entry by entry: the report's lists then grow by doubling, however many pieces come.
+    for (const ReportEntry e : part.entries()) {
+        const std::int64_t record = e.record > 0 ? e.record + recordOffset : e.record;
+        if (e.kind == ReportEntry::Kind::Skipped) report.Skip(record, e.reason);
+        else report.Warn(record, e.reason);
+    }
 }
 
 }  // namespace tw

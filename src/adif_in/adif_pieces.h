@@ -25,6 +25,8 @@
 
 namespace tw {
 
+class ConvReport;
+
 // A piece of an ADIF file and what its reading found.
 struct AdifPiece {
     std::string bytes;
@@ -58,7 +60,7 @@ public:
     void RestartAt(std::uint64_t offset);
 
 private:
-    bool ReadMore(std::string& into);
+    bool ReadMore(std::string& into, std::size_t want);
 
     std::filesystem::path file_;
     std::FILE* f_ = nullptr;
@@ -67,6 +69,11 @@ private:
     std::uint64_t cutEnd_ = 0;
     bool eof_ = false, done_ = false, first_ = true, read_ = false;
 };
+
+// Appends the entries and counts of a piece's report (whose record numbers
+// start after `recordOffset`), as ConvReport::Append does; the entries of a
+// piece are skips and warnings.
+void AppendPieceReport(ConvReport& report, const ConvReport& part, std::int64_t recordOffset);
 
 // Reads `file` (its encoding settled: Cp932 or Utf8) in pieces. `Slot` has a
 // member `AdifPiece piece`. read(Slot&, AdifRecordReader&, int worker)

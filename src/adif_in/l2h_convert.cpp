@@ -373,7 +373,7 @@ ConvCounts ConvertAdifToHamlogCsv(const L2hJob& job, const ConversionTables& tab
     std::vector<std::int64_t> dropped;  // the lines left out, numbered among all lines
     auto take = [&](L2hSlot& s) {
         out.Write(s.rows.rows());
-        report.Append(s.report, counts.input);
+        AppendPieceReport(report, s.report, counts.input);
         for (const std::int64_t n : s.rows.dropped()) dropped.push_back(lines + n);
         lines += s.rows.lines();
         counts.converted += s.rows.written();

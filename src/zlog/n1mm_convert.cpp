@@ -530,7 +530,7 @@ N1mmResult ConvertN1mmAdif(const N1mmJob& job, const RefTables& ref, Progress& p
         csv.Write(s.csv);
         all.Write(s.all);
         zlo.Write(s.zlo);
-        report.Append(s.report, result.counts.input);
+        AppendPieceReport(report, s.report, result.counts.input);
         result.counts.input += s.piece.records;
         result.counts.converted += s.qsos;
         result.zloRecords += s.zloRecords;
