@@ -44,13 +44,31 @@ AdifPieceCutter::~AdifPieceCutter() {
     if (f_) std::fclose(f_);
 }
 
-bool AdifPieceCutter::ReadMore(std::string& into, std::size_t want) {
+void ReadBuffer::DropFront(std::size_t n) {
+    std::memmove(p_.get(), p_.get() + n, size_ - n);
+    size_ -= n;
+}
+
+void ReadBuffer::Append(std::string_view bytes) {
+    std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
+    size_ += bytes.size();
+}
+
+char* ReadBuffer::Room(std::size_t n) {
+    if (size_ + n > cap_) {
+        const std::size_t cap = std::max(size_ + n, cap_ * 2);
+        std::unique_ptr<char[]> p(new char[cap]);
+        if (size_ > 0) std::memcpy(p.get(), p_.get(), size_);
+        p_ = std::move(p);
+        cap_ = cap;
+    }
+    return p_.get() + size_;
+}
+
+bool AdifPieceCutter::ReadMore(ReadBuffer& into, std::size_t want) {
     if (eof_) return false;
-    const std::size_t old = into.size();
-    if (into.capacity() < old + want) into.reserve(std::max(old + want, pieceBytes_ + kLookAhead));
-    into.resize(old + want);
-    const std::size_t n = std::fread(into.data() + old, 1, want, f_);
-    into.resize(old + n);
+    const std::size_t n = std::fread(into.Room(want), 1, want, f_);
+    into.Added(n);
     if (n < want) {
         if (std::ferror(f_)) throw Error(msg::CannotReadFile(), file_);
         eof_ = true;
@@ -58,8 +76,8 @@ bool AdifPieceCutter::ReadMore(std::string& into, std::size_t want) {
     if (!read_) {
         read_ = true;
         // The reader leaves a byte-order mark out (it checks the first block).
-        if (HasUtf8Bom(into)) {
-            into.erase(0, 3);
+        if (HasUtf8Bom(into.view())) {
+            into.DropFront(3);
             cutEnd_ = 3;
         }
     }
@@ -70,15 +88,16 @@ bool AdifPieceCutter::Next(AdifPiece& p) {
     if (done_) return false;
     // The piece starts with the bytes read past the last cut; then up to its
     // size, and a little more at a time until an "<EOR>" text comes.
-    p.bytes.assign(carry_);
+    p.bytes.clear();
+    p.bytes.Append(carry_.view());
     carry_.clear();
     std::size_t from = pieceBytes_ > 5 ? pieceBytes_ - 5 : 0;
     for (;;) {
         if (p.bytes.size() >= pieceBytes_) {
-            const std::size_t cut = EorTextEnd(p.bytes, from);
+            const std::size_t cut = EorTextEnd(p.bytes.view(), from);
             if (cut != std::string_view::npos) {
-                carry_.assign(p.bytes, cut);
-                p.bytes.resize(cut);
+                carry_.Append(p.bytes.view().substr(cut));
+                p.bytes.Truncate(cut);
                 p.last = eof_ && carry_.empty();
                 break;
             }
@@ -111,18 +130,83 @@ void AdifPieceCutter::RestartAt(std::uint64_t offset) {
     if (offset <= cutEnd_) return;
     std::uint64_t skip = offset - cutEnd_;
     const std::size_t fromCarry = static_cast<std::size_t>(std::min<std::uint64_t>(skip, carry_.size()));
-    carry_.erase(0, fromCarry);
+    carry_.DropFront(fromCarry);
     skip -= fromCarry;
     cutEnd_ += fromCarry;
     while (skip > 0) {
-        std::string scratch;
+        ReadBuffer scratch;
         if (!ReadMore(scratch, std::max(pieceBytes_, kLookAhead))) break;
         const std::size_t drop = static_cast<std::size_t>(std::min<std::uint64_t>(skip, scratch.size()));
         skip -= drop;
         cutEnd_ += drop;
-        if (drop < scratch.size()) carry_.assign(scratch, drop);
+        if (drop < scratch.size()) carry_.Append(scratch.view().substr(drop));
     }
     if (skip > 0 || (eof_ && carry_.empty())) done_ = true;
+}
+
+AdifEncoding DetectAdifEncoding(const std::filesystem::path& file) {
+    // Blocks of the file are checked on several threads. A block ends before
+    // an ASCII byte, which no multi-byte sequence holds: the blocks are all
+    // valid exactly when the file is (a sequence cut short by an ASCII byte
+    // is one cut short by its block's end).
+    std::FILE* f = OpenFile(file, "rb");
+    if (!f) throw Error(msg::CannotOpenFile(), file);
+    struct Closer {
+        std::FILE* f;
+        ~Closer() { std::fclose(f); }
+    } closer{f};
+    struct Slot {
+        ReadBuffer bytes;
+        bool valid = true, multi = false;
+    };
+    const int threads = WorkThreads();
+    std::vector<Slot> slots(static_cast<std::size_t>(2 * threads + 2));
+    const std::size_t block = std::max<std::size_t>(WorkPieceBytes(), 16);
+    ReadBuffer carry;
+    bool first = true, eof = false, bom = false, valid = true, multi = false;
+    RunOrdered(
+        slots, threads,
+        [&](Slot& s) {
+            if (eof || bom || !valid) return false;
+            s.bytes.clear();
+            s.bytes.Append(carry.view());
+            carry.clear();
+            for (;;) {
+                const std::size_t old = s.bytes.size();
+                const std::size_t n = std::fread(s.bytes.Room(block), 1, block, f);
+                s.bytes.Added(n);
+                if (n < block) {
+                    if (std::ferror(f)) throw Error(msg::CannotReadFile(), file);
+                    eof = true;
+                }
+                if (first) {
+                    first = false;
+                    if (HasUtf8Bom(s.bytes.view())) {
+                        bom = true;
+                        return false;
+                    }
+                }
+                if (eof) break;
+                std::size_t cut = s.bytes.size();
+                while (cut > old && static_cast<unsigned char>(s.bytes.data()[cut - 1]) >= 0x80) --cut;
+                if (cut > old) {
+                    carry.Append(s.bytes.view().substr(cut));
+                    s.bytes.Truncate(cut);
+                    break;
+                }
+            }
+            return !s.bytes.empty();
+        },
+        [](Slot& s, int) {
+            s.multi = false;
+            s.valid = ScanUtf8(s.bytes.view(), s.multi);
+        },
+        [&](Slot& s) {
+            valid = valid && s.valid;
+            multi = multi || s.multi;
+        });
+    if (bom) return AdifEncoding::Utf8;
+    return valid && multi ? AdifEncoding::Utf8 : AdifEncoding::Cp932;
 }
 
 std::int64_t CountAdifRecords(const std::filesystem::path& file, AdifEncoding encoding) {

@@ -17,7 +17,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "adif_in/adif_reader.h"
@@ -27,9 +29,32 @@ namespace tw {
 
 class ConvReport;
 
+// Bytes read from a file: a buffer whose room is not filled before it is
+// read into (as a string's would be), kept from piece to piece.
+class ReadBuffer {
+public:
+    const char* data() const { return p_.get(); }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    std::string_view view() const { return {p_.get(), size_}; }
+    void clear() { size_ = 0; }
+    // Keeps the first `n` bytes (n <= size()).
+    void Truncate(std::size_t n) { size_ = n; }
+    // Drops the first `n` bytes (n <= size()).
+    void DropFront(std::size_t n);
+    void Append(std::string_view bytes);
+    // Room for `n` more bytes after the bytes held; Added(k) takes k of them.
+    char* Room(std::size_t n);
+    void Added(std::size_t n) { size_ += n; }
+
+private:
+    std::unique_ptr<char[]> p_;
+    std::size_t size_ = 0, cap_ = 0;
+};
+
 // A piece of an ADIF file and what its reading found.
 struct AdifPiece {
-    std::string bytes;
+    ReadBuffer bytes;
     std::uint64_t start = 0;  // the file offset of its first byte
     bool first = false;       // the file's first piece (which holds the header, if any)
     bool last = false;        // the file ends with it
@@ -60,12 +85,12 @@ public:
     void RestartAt(std::uint64_t offset);
 
 private:
-    bool ReadMore(std::string& into, std::size_t want);
+    bool ReadMore(ReadBuffer& into, std::size_t want);
 
     std::filesystem::path file_;
     std::FILE* f_ = nullptr;
     std::size_t pieceBytes_;
-    std::string carry_;  // bytes read from cutEnd_ on
+    ReadBuffer carry_;  // bytes read from cutEnd_ on
     std::uint64_t cutEnd_ = 0;
     bool eof_ = false, done_ = false, first_ = true, read_ = false;
 };
@@ -94,7 +119,7 @@ void ReadAdifInPieces(const std::filesystem::path& file, AdifEncoding encoding, 
         slots, threads, [&](Slot& s) { return cutter.Next(s.piece); },
         [&](Slot& s, int worker) {
             AdifPiece& p = s.piece;
-            AdifRecordReader reader(p.bytes, encoding, p.last, !p.first);
+            AdifRecordReader reader(p.bytes.view(), encoding, p.last, !p.first);
             read(s, reader, worker);
             p.records = reader.recordNumber();
             p.overran = reader.overran();

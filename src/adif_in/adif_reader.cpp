@@ -96,43 +96,6 @@ std::string UpperTrim(std::string_view s) {
 
 }  // namespace
 
-AdifEncoding DetectAdifEncoding(const fs::path& file) {
-    std::FILE* f = OpenForReading(file);
-    // Each block is read in behind the carry: the last multi-byte sequence
-    // of the block before (it may be cut by the block's end), checked
-    // together with the next block.
-    std::string buf(kBlock + 4, '\0');
-    std::size_t carry = 0;
-    bool first = true, multi = false, valid = true;
-    for (;;) {
-        const std::size_t n = std::fread(buf.data() + carry, 1, kBlock, f);
-        if (n == 0) break;
-        const std::string_view bytes(buf.data(), carry + n);
-        if (first) {
-            first = false;
-            if (HasUtf8Bom(bytes)) {
-                std::fclose(f);
-                return AdifEncoding::Utf8;
-            }
-        }
-        std::size_t cut = bytes.size();
-        std::size_t k = 0;
-        while (k < 3 && k < cut && (static_cast<unsigned char>(bytes[cut - 1 - k]) & 0xC0) == 0x80) ++k;
-        if (k < cut && static_cast<unsigned char>(bytes[cut - 1 - k]) >= 0xC0) cut -= k + 1;
-        if (!ScanUtf8(bytes.substr(0, cut), multi)) {
-            valid = false;
-            break;
-        }
-        carry = bytes.size() - cut;
-        std::memmove(buf.data(), buf.data() + cut, carry);
-    }
-    const bool readError = std::ferror(f) != 0;
-    std::fclose(f);
-    if (readError) throw Error(msg::CannotReadFile(), file);
-    if (valid && carry > 0 && !ScanUtf8(std::string_view(buf.data(), carry), multi)) valid = false;
-    return valid && multi ? AdifEncoding::Utf8 : AdifEncoding::Cp932;
-}
-
 // --- tags and their values ------------------------------------------------------------
 
 namespace {
