@@ -209,27 +209,93 @@ AdifEncoding DetectAdifEncoding(const std::filesystem::path& file) {
     return valid && multi ? AdifEncoding::Utf8 : AdifEncoding::Cp932;
 }
 
-std::int64_t CountAdifRecords(const std::filesystem::path& file, AdifEncoding encoding) {
-    if (encoding == AdifEncoding::Auto) encoding = DetectAdifEncoding(file);
+namespace {
+
+// What the first block of a file says of its encoding: settled (a
+// byte-order mark, or bytes that are no UTF-8), or a guess.
+struct EncodingStart {
+    AdifEncoding encoding = AdifEncoding::Cp932;
+    bool settled = false;
+};
+
+EncodingStart StartOfFile(const std::filesystem::path& file) {
+    std::FILE* f = OpenFile(file, "rb");
+    if (!f) throw Error(msg::CannotOpenFile(), file);
+    const std::size_t block = std::max<std::size_t>(WorkPieceBytes(), 16);
+    std::string buf(block, '\0');
+    const std::size_t n = std::fread(buf.data(), 1, block, f);
+    const bool error = std::ferror(f) != 0;
+    std::fclose(f);
+    if (error) throw Error(msg::CannotReadFile(), file);
+    buf.resize(n);
+    if (HasUtf8Bom(buf)) return {AdifEncoding::Utf8, true};
+    bool multi = false;
+    if (n < block) {  // the whole file
+        const bool valid = ScanUtf8(buf, multi);
+        return {valid && multi ? AdifEncoding::Utf8 : AdifEncoding::Cp932, true};
+    }
+    // Up to the last ASCII byte no sequence is cut: bytes that are no UTF-8
+    // there are none in the file either.
+    std::size_t cut = buf.size();
+    while (cut > 0 && static_cast<unsigned char>(buf[cut - 1]) >= 0x80) --cut;
+    if (!ScanUtf8(std::string_view(buf).substr(0, cut), multi)) return {AdifEncoding::Cp932, true};
+    return {multi ? AdifEncoding::Utf8 : AdifEncoding::Cp932, false};
+}
+
+// Counts the records in `encoding`; with `check`, also whether every piece
+// is UTF-8 (false in `checked` when a piece cut in the wrong place left
+// bytes unchecked).
+std::int64_t CountInPieces(const std::filesystem::path& file, AdifEncoding encoding, bool check, bool& valid,
+                           bool& multi, bool& checked) {
     struct Slot {
         AdifPiece piece;
         ConvReport report;  // where a record over the cap goes (it counts all the same)
+        bool valid = true, multi = false;
     };
     const int threads = WorkThreads();
     std::vector<Slot> slots(static_cast<std::size_t>(2 * threads + 2));
     std::int64_t n = 0;
+    valid = checked = true;
+    multi = false;
     ReadAdifInPieces(
         file, encoding, slots, threads,
-        [](Slot& s, AdifRecordReader& reader, int) {
+        [check](Slot& s, AdifRecordReader& reader, int) {
             s.report.Clear();
             reader.setReport(&s.report);
             reader.setCountOnly(true);
+            // A piece ends after "<EOR>" (an ASCII byte) or at the end of the file.
+            s.multi = false;
+            s.valid = !check || ScanUtf8(s.piece.bytes.view(), s.multi);
             AdifRecord rec;
             while (reader.Next(rec)) {
             }
         },
-        [&](Slot& s) { n += s.piece.records; });
+        [&](Slot& s) {
+            n += s.piece.records;
+            valid = valid && s.valid;
+            multi = multi || s.multi;
+            if (s.piece.reread || s.piece.overran) checked = false;
+        });
     return n;
+}
+
+}  // namespace
+
+AdifFileCount CountAdifFile(const std::filesystem::path& file, AdifEncoding encoding) {
+    bool valid = true, multi = false, checked = true;
+    if (encoding != AdifEncoding::Auto) return {encoding, CountInPieces(file, encoding, false, valid, multi, checked)};
+    const EncodingStart start = StartOfFile(file);
+    AdifFileCount r{start.encoding, CountInPieces(file, start.encoding, !start.settled, valid, multi, checked)};
+    if (start.settled) return r;
+    const AdifEncoding found = !checked ? DetectAdifEncoding(file)
+                               : valid && multi ? AdifEncoding::Utf8
+                                                : AdifEncoding::Cp932;
+    if (found != r.encoding) r = {found, CountInPieces(file, found, false, valid, multi, checked)};
+    return r;
+}
+
+std::int64_t CountAdifRecords(const std::filesystem::path& file, AdifEncoding encoding) {
+    return CountAdifFile(file, encoding).records;
 }
 
 void AppendPieceReport(ConvReport& report, const ConvReport& part, std::int64_t recordOffset) {

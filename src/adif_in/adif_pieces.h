@@ -63,6 +63,7 @@ struct AdifPiece {
     std::int64_t records = 0;
     bool overran = false;
     std::uint64_t recordsEnd = 0;
+    bool reread = false;  // the rest of a wrongly cut piece, read from the file (no bytes here)
 };
 
 // Cuts a file into pieces of about `pieceBytes` (more up to the next
@@ -94,6 +95,17 @@ private:
     std::uint64_t cutEnd_ = 0;
     bool eof_ = false, done_ = false, first_ = true, read_ = false;
 };
+
+// The encoding of a file and its number of records (as CountAdifRecords
+// counts them), found in one pass when the file's start leaves the
+// encoding open: the records are counted in the encoding the start
+// suggests while the pieces are checked, and counted again in the other one
+// when the check ends otherwise.
+struct AdifFileCount {
+    AdifEncoding encoding = AdifEncoding::Cp932;  // never Auto
+    std::int64_t records = 0;
+};
+AdifFileCount CountAdifFile(const std::filesystem::path& file, AdifEncoding encoding);
 
 // Appends the entries and counts of a piece's report (whose record numbers
 // start after `recordOffset`), as ConvReport::Append does; the entries of a
@@ -141,6 +153,7 @@ void ReadAdifInPieces(const std::filesystem::path& file, AdifEncoding encoding, 
             AdifRecordReader reader = fromStart ? AdifRecordReader(file, encoding)
                                                 : AdifRecordReader(file, encoding, p.start + p.recordsEnd);
             reader.stopAfter(cutter.cutEnd());
+            rest.piece.reread = true;
             read(rest, reader, threads);
             rest.piece.records = reader.recordNumber();
             take(rest);

@@ -224,9 +224,10 @@ void ParseN1mmRecord(const AdifRecord& record, const N1mmParseOptions& o, N1mmQs
 N1mmScan ScanN1mmAdif(const std::filesystem::path& file, const N1mmParseOptions& o, AdifEncoding encoding) {
     EnsureRereadableInput(file);  // scanned here, read again by the conversion
     N1mmScan s;
-    AdifRecordReader reader(file, encoding);
-    s.encoding = reader.encoding();
-    s.count = CountAdifRecords(file, reader.encoding());
+    const AdifFileCount counted = CountAdifFile(file, encoding);
+    s.encoding = counted.encoding;
+    s.count = counted.records;
+    AdifRecordReader reader(file, s.encoding);
     s.headerContestName = HeaderContestName(file, reader.encoding());
     N1mmQso q;
     AdifRecord record;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/codec.h"
 #include "app/conv_report.h"
 #include "app/messages.h"
 #include "app/ordered_work.h"
@@ -154,6 +155,53 @@ TEST(AdifPieces, ARecordOverTheCapIsSkippedAsByOneReader) {
     ASSERT_EQ(whole.records.size(), 41u);
     EXPECT_EQ(whole.records[20], "21 passed over");
     ExpectSame(ReadInPieces(dir / "big.adi", tw::AdifEncoding::Cp932, 4, 64), whole);
+}
+
+// The encoding as the rule reads it: a byte-order mark, or valid UTF-8 with
+// a multi-byte sequence.
+tw::AdifEncoding EncodingByRule(const std::string& bytes) {
+    bool multi = false;
+    if (tw::HasUtf8Bom(bytes)) return tw::AdifEncoding::Utf8;
+    return tw::ScanUtf8(bytes, multi) && multi ? tw::AdifEncoding::Utf8 : tw::AdifEncoding::Cp932;
+}
+
+TEST(AdifPieces, EncodingAndCountWhateverTheFileStartSuggests) {
+    // The file's start guesses the encoding the records are counted in; the
+    // rest of the file may settle it otherwise, and then they are counted again.
+    twtest::TempDir dir;
+    const std::string ascii = HardRecords(false).substr(0, 400);  // no byte over 0x7F
+    const std::string utf8 = HardRecords(true), cp932 = HardRecords(false);
+    const std::string kanji = reinterpret_cast<const char*>(u8"山田太郎山田太郎山田太郎山田太郎山田太郎山田太郎");
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"ASCII, then UTF-8", ascii + utf8},
+        {"UTF-8, then a byte that is none", utf8 + "<NAME:1>\x93<EOR>" + utf8},
+        {"ASCII only", ascii + ascii},
+        {"byte-order mark", "\xEF\xBB\xBF" + ascii},
+        {"CP932", cp932},
+        {"UTF-8", utf8},
+        {"sequences longer than a block", "<NAME:72>" + kanji + "<EOR>" + utf8},
+        {"a sequence cut at the end", utf8 + "\xE5\xB1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path f = dir / "in.adi";
+        twtest::WriteBytes(f, c.text);
+        const tw::AdifEncoding want = EncodingByRule(c.text);
+        const std::size_t records = ReadWhole(f, want).records.size();
+        for (const auto& [threads, bytes] : {std::pair{4, 64}, {3, 17}, {1, 64}, {2, 1 << 20}}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads, pieces of " + std::to_string(bytes));
+            tw::SetWorkShapeForTest(threads, bytes);
+            EXPECT_EQ(tw::DetectAdifEncoding(f), want);
+            const tw::AdifFileCount counted = tw::CountAdifFile(f, tw::AdifEncoding::Auto);
+            EXPECT_EQ(counted.encoding, want);
+            EXPECT_EQ(counted.records, static_cast<std::int64_t>(records));
+            tw::SetWorkShapeForTest(0, 0);
+        }
+    }
 }
 
 }  // namespace
