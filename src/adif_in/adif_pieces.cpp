@@ -16,6 +16,8 @@ namespace {
 // Bytes read past a piece's size to find the "<EOR>" it is cut after (more
 // when none comes).
 constexpr std::size_t kLookAhead = std::size_t{4} << 10;
+// The most read at once (a test may ask for pieces of any size).
+constexpr std::size_t kMaxRead = std::size_t{1} << 20;
 
 // Where the first "<EOR>" (any case) at or after `from` ends; npos when none.
 // "<" is below 0x40, never the second byte of a CP932 character.
@@ -67,6 +69,7 @@ char* ReadBuffer::Room(std::size_t n) {
 
 bool AdifPieceCutter::ReadMore(ReadBuffer& into, std::size_t want) {
     if (eof_) return false;
+    want = std::min(want, kMaxRead);
     const std::size_t n = std::fread(into.Room(want), 1, want, f_);
     into.Added(n);
     if (n < want) {
@@ -161,7 +164,7 @@ AdifEncoding DetectAdifEncoding(const std::filesystem::path& file) {
     };
     const int threads = WorkThreads();
     std::vector<Slot> slots(static_cast<std::size_t>(2 * threads + 2));
-    const std::size_t block = std::max<std::size_t>(WorkPieceBytes(), 16);
+    const std::size_t block = std::clamp<std::size_t>(WorkPieceBytes(), 16, kMaxRead);
     ReadBuffer carry;
     bool first = true, eof = false, bom = false, valid = true, multi = false;
     RunOrdered(
@@ -209,19 +212,11 @@ AdifEncoding DetectAdifEncoding(const std::filesystem::path& file) {
     return valid && multi ? AdifEncoding::Utf8 : AdifEncoding::Cp932;
 }
 
-namespace {
-
-// What the first block of a file says of its encoding: settled (a
-// byte-order mark, or bytes that are no UTF-8), or a guess.
-struct EncodingStart {
-    AdifEncoding encoding = AdifEncoding::Cp932;
-    bool settled = false;
-};
-
-EncodingStart StartOfFile(const std::filesystem::path& file) {
+AdifEncodingStart StartAdifEncoding(const std::filesystem::path& file, AdifEncoding encoding) {
+    if (encoding != AdifEncoding::Auto) return {encoding, true};
     std::FILE* f = OpenFile(file, "rb");
     if (!f) throw Error(msg::CannotOpenFile(), file);
-    const std::size_t block = std::max<std::size_t>(WorkPieceBytes(), 16);
+    const std::size_t block = std::clamp<std::size_t>(WorkPieceBytes(), 16, kMaxRead);
     std::string buf(block, '\0');
     const std::size_t n = std::fread(buf.data(), 1, block, f);
     const bool error = std::ferror(f) != 0;
@@ -242,39 +237,49 @@ EncodingStart StartOfFile(const std::filesystem::path& file) {
     return {multi ? AdifEncoding::Utf8 : AdifEncoding::Cp932, false};
 }
 
-// Counts the records in `encoding`; with `check`, also whether every piece
-// is UTF-8 (false in `checked` when a piece cut in the wrong place left
-// bytes unchecked).
-std::int64_t CountInPieces(const std::filesystem::path& file, AdifEncoding encoding, bool check, bool& valid,
-                           bool& multi, bool& checked) {
+void AdifPieceCheck::Check(const AdifPiece& piece) {
+    multi = false;
+    valid = ScanUtf8(piece.bytes.view(), multi);
+}
+
+void AdifEncodingCheck::Take(const AdifPiece& piece, const AdifPieceCheck& check) {
+    valid_ = valid_ && check.valid;
+    multi_ = multi_ || check.multi;
+    if (piece.reread || piece.overran) checked_ = false;  // the bytes of the pieces dropped were not taken
+}
+
+AdifEncoding AdifEncodingCheck::Result(const std::filesystem::path& file) const {
+    if (!checked_) return DetectAdifEncoding(file);
+    return valid_ && multi_ ? AdifEncoding::Utf8 : AdifEncoding::Cp932;
+}
+
+namespace {
+
+// Counts the records in `encoding`; with `check`, also checks the pieces.
+std::int64_t CountInPieces(const std::filesystem::path& file, AdifEncoding encoding, bool check,
+                           AdifEncodingCheck& checked) {
     struct Slot {
         AdifPiece piece;
         ConvReport report;  // where a record over the cap goes (it counts all the same)
-        bool valid = true, multi = false;
+        AdifPieceCheck check;
     };
     const int threads = WorkThreads();
     std::vector<Slot> slots(static_cast<std::size_t>(2 * threads + 2));
     std::int64_t n = 0;
-    valid = checked = true;
-    multi = false;
     ReadAdifInPieces(
         file, encoding, slots, threads,
         [check](Slot& s, AdifRecordReader& reader, int) {
             s.report.Clear();
             reader.setReport(&s.report);
             reader.setCountOnly(true);
-            // A piece ends after "<EOR>" (an ASCII byte) or at the end of the file.
-            s.multi = false;
-            s.valid = !check || ScanUtf8(s.piece.bytes.view(), s.multi);
+            if (check) s.check.Check(s.piece);
             AdifRecord rec;
             while (reader.Next(rec)) {
             }
         },
         [&](Slot& s) {
             n += s.piece.records;
-            valid = valid && s.valid;
-            multi = multi || s.multi;
-            if (s.piece.reread || s.piece.overran) checked = false;
+            checked.Take(s.piece, s.check);
         });
     return n;
 }
@@ -282,15 +287,14 @@ std::int64_t CountInPieces(const std::filesystem::path& file, AdifEncoding encod
 }  // namespace
 
 AdifFileCount CountAdifFile(const std::filesystem::path& file, AdifEncoding encoding) {
-    bool valid = true, multi = false, checked = true;
-    if (encoding != AdifEncoding::Auto) return {encoding, CountInPieces(file, encoding, false, valid, multi, checked)};
-    const EncodingStart start = StartOfFile(file);
-    AdifFileCount r{start.encoding, CountInPieces(file, start.encoding, !start.settled, valid, multi, checked)};
+    const AdifEncodingStart start = StartAdifEncoding(file, encoding);
+    AdifEncodingCheck check;
+    AdifFileCount r{start.encoding, CountInPieces(file, start.encoding, !start.settled, check)};
     if (start.settled) return r;
-    const AdifEncoding found = !checked ? DetectAdifEncoding(file)
-                               : valid && multi ? AdifEncoding::Utf8
-                                                : AdifEncoding::Cp932;
-    if (found != r.encoding) r = {found, CountInPieces(file, found, false, valid, multi, checked)};
+    if (const AdifEncoding found = check.Result(file); found != r.encoding) {
+        AdifEncodingCheck unused;
+        r = {found, CountInPieces(file, found, false, unused)};
+    }
     return r;
 }
 

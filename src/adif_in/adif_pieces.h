@@ -96,6 +96,36 @@ private:
     bool eof_ = false, done_ = false, first_ = true, read_ = false;
 };
 
+// What the first block of a file says of its encoding: settled (a
+// byte-order mark, bytes that are no UTF-8, or the whole file), or a guess
+// that the rest of the file may overturn.
+struct AdifEncodingStart {
+    AdifEncoding encoding = AdifEncoding::Cp932;  // never Auto
+    bool settled = false;
+};
+// `encoding` itself (settled) unless it is Auto.
+AdifEncodingStart StartAdifEncoding(const std::filesystem::path& file, AdifEncoding encoding);
+
+// The UTF-8 check of the pieces of a file read in pieces, which settles an
+// encoding its start left open: each piece is checked where it is read
+// (Check), and the results are taken in file order (Take).
+struct AdifPieceCheck {
+    bool valid = true, multi = false;
+    // Checks the bytes of a piece (a piece ends after "<EOR>", an ASCII byte,
+    // or at the end of the file, so no sequence is cut).
+    void Check(const AdifPiece& piece);
+};
+class AdifEncodingCheck {
+public:
+    void Take(const AdifPiece& piece, const AdifPieceCheck& check);
+    // The file's encoding; reads the file again when pieces were cut in
+    // the wrong place (their bytes were then not all checked).
+    AdifEncoding Result(const std::filesystem::path& file) const;
+
+private:
+    bool valid_ = true, multi_ = false, checked_ = true;
+};
+
 // The encoding of a file and its number of records (as CountAdifRecords
 // counts them), found in one pass when the file's start leaves the
 // encoding open: the records are counted in the encoding the start

@@ -313,6 +313,7 @@ struct L2hSlot {
     AdifPiece piece;
     DatedRowFilter rows;
     ConvReport report;
+    AdifPieceCheck check;
 };
 
 // What a worker reuses from record to record.
@@ -330,11 +331,16 @@ ConvCounts ConvertAdifToHamlogCsv(const L2hJob& job, const ConversionTables& tab
     EnsureNotSameFile(job.input, job.output);
     if (report.file().empty()) report.setFile(job.input);
 
-    const AdifEncoding encoding =
-        job.encoding == AdifEncoding::Auto ? DetectAdifEncoding(job.input) : job.encoding;
+    // The encoding the file's start suggests; when the start leaves it open,
+    // the pieces are checked as they are converted, and in the rare file
+    // whose rest says otherwise the conversion is made again. That needs a
+    // report with nothing in it yet (the run's entries can then be dropped);
+    // else the file is checked first.
+    AdifEncodingStart start = StartAdifEncoding(job.input, job.encoding);
     if (std::FILE* f = OpenFile(job.input, "rb")) std::fclose(f);  // the input opens before the output is made
     else throw Error(msg::CannotOpenFile(), job.input);
-    OutputFile out(job.output);
+    const bool pristine = report.empty() && report.notices().empty() && report.skipped() == 0 && report.warnings() == 0;
+    if (!start.settled && !pristine) start = {DetectAdifEncoding(job.input), true};
 
     const int timeMode = job.timeMode >= 0 && job.timeMode <= 3 ? job.timeMode : 0;  // no choice: as "変換なし"
     progress.setMaximum(job.inCount + 4);
@@ -345,47 +351,72 @@ ConvCounts ConvertAdifToHamlogCsv(const L2hJob& job, const ConversionTables& tab
     std::vector<L2hWorker> workers(static_cast<std::size_t>(threads) + 1);
     std::vector<L2hSlot> slots(static_cast<std::size_t>(2 * threads + 2));
 
-    // Each piece: its rows and report, with record and line numbers from 1.
-    auto read = [&](L2hSlot& s, AdifRecordReader& reader, int worker) {
-        s.rows.Clear();
-        s.report.Clear();
-        reader.setReport(&s.report);
-        ConvReport& rep = s.report;
-        L2hWorker& w = workers[static_cast<std::size_t>(worker)];
-        const L2hTables tablesOfRow{index, ref, l2hCty, w.calls};
-        while (reader.Next(w.record)) {
-            const std::int64_t rec = reader.recordNumber();
-            if (w.record.passedOver()) continue;  // a record over the size cap, reported by the reader
-            if (reader.lastUnmappable() > 0)
-                rep.Warn(rec, msg::AdifUnmappable(static_cast<long long>(reader.lastUnmappable())));
-            ParseAdifRecord(w.record, index, w.q);
-            if (const std::string problem = AdifQsoProblem(w.q); !problem.empty()) {
-                rep.Skip(rec, problem);
+    for (AdifEncoding encoding = start.encoding;;) {
+        const bool check = !start.settled;
+        std::optional<OutputFile> out(std::in_place, job.output);
+        ConvReport local(report.file());
+        ConvReport& into = check ? local : report;
+
+        // Each piece: its rows and report, with record and line numbers from 1.
+        auto read = [&](L2hSlot& s, AdifRecordReader& reader, int worker) {
+            s.rows.Clear();
+            s.report.Clear();
+            if (check) s.check.Check(s.piece);
+            reader.setReport(&s.report);
+            ConvReport& rep = s.report;
+            L2hWorker& w = workers[static_cast<std::size_t>(worker)];
+            const L2hTables tablesOfRow{index, ref, l2hCty, w.calls};
+            while (reader.Next(w.record)) {
+                const std::int64_t rec = reader.recordNumber();
+                if (w.record.passedOver()) continue;  // a record over the size cap, reported by the reader
+                if (reader.lastUnmappable() > 0)
+                    rep.Warn(rec, msg::AdifUnmappable(static_cast<long long>(reader.lastUnmappable())));
+                ParseAdifRecord(w.record, index, w.q);
+                if (const std::string problem = AdifQsoProblem(w.q); !problem.empty()) {
+                    rep.Skip(rec, problem);
+                    continue;
+                }
+                if (!MapL2hRow(job, timeMode, w.q, tablesOfRow, rec, rep, w.row)) continue;
+                AppendImportedHamlogCsvRow(s.rows.row(), w.row, rec, rep);
+                s.rows.Take();  // rows without a date do not reach the output
+            }
+        };
+        ConvCounts counts;
+        std::int64_t lines = 0;
+        std::vector<std::int64_t> dropped;  // the lines left out, numbered among all lines
+        AdifEncodingCheck checked;
+        auto take = [&](L2hSlot& s) {
+            out->Write(s.rows.rows());
+            AppendPieceReport(into, s.report, counts.input);
+            for (const std::int64_t n : s.rows.dropped()) dropped.push_back(lines + n);
+            lines += s.rows.lines();
+            counts.converted += s.rows.written();
+            counts.input += s.piece.records;
+            if (check) checked.Take(s.piece, s.check);
+            progress.setValue(counts.input);
+        };
+        try {
+            ReadAdifInPieces(job.input, encoding, slots, threads, read, take);
+        } catch (...) {
+            if (check) report = std::move(local);  // what was reported up to the failure
+            throw;
+        }
+        if (check) {
+            const AdifEncoding found = checked.Result(job.input);
+            start = {found, true};
+            if (found != encoding) {  // converted in the wrong encoding: again (the work file goes)
+                encoding = found;
+                progress.setValue(0);
                 continue;
             }
-            if (!MapL2hRow(job, timeMode, w.q, tablesOfRow, rec, rep, w.row)) continue;
-            AppendImportedHamlogCsvRow(s.rows.row(), w.row, rec, rep);
-            s.rows.Take();  // rows without a date do not reach the output
+            report = std::move(local);
         }
-    };
-    ConvCounts counts;
-    std::int64_t lines = 0;
-    std::vector<std::int64_t> dropped;  // the lines left out, numbered among all lines
-    auto take = [&](L2hSlot& s) {
-        out.Write(s.rows.rows());
-        AppendPieceReport(report, s.report, counts.input);
-        for (const std::int64_t n : s.rows.dropped()) dropped.push_back(lines + n);
-        lines += s.rows.lines();
-        counts.converted += s.rows.written();
-        counts.input += s.piece.records;
-        progress.setValue(counts.input);
-    };
-    ReadAdifInPieces(job.input, encoding, slots, threads, read, take);
-    out.Commit();
-    for (const std::int64_t n : dropped) report.Skip(n, msg::L2hRowWithoutDate());
-    progress.setValue(0);
-    if (counts.converted == 0) report.Note({NoticeId::NoQsoFound});
-    return counts;
+        out->Commit();
+        for (const std::int64_t n : dropped) report.Skip(n, msg::L2hRowWithoutDate());
+        progress.setValue(0);
+        if (counts.converted == 0) report.Note({NoticeId::NoQsoFound});
+        return counts;
+    }
 }
 
 }  // namespace tw
