@@ -19,17 +19,22 @@ constexpr std::size_t kLookAhead = std::size_t{4} << 10;
 // The most read at once (a test may ask for pieces of any size).
 constexpr std::size_t kMaxRead = std::size_t{1} << 20;
 
-// Where the first "<EOR>" (any case) at or after `from` ends; npos when none.
-// "<" is below 0x40, never the second byte of a CP932 character.
+// Where the first "<EOR>" text (any case, spaces allowed around the name, as
+// the reader allows them) at or after `from` ends; npos when none. "<" is
+// below 0x40, never the second byte of a CP932 character.
 std::size_t EorTextEnd(std::string_view s, std::size_t from) {
     while (from < s.size()) {
         const void* hit = std::memchr(s.data() + from, '<', s.size() - from);
         if (!hit) return std::string_view::npos;
-        const std::size_t lt = static_cast<std::size_t>(static_cast<const char*>(hit) - s.data());
-        if (lt + 5 > s.size()) return std::string_view::npos;
-        if ((s[lt + 1] & 0xDF) == 'E' && (s[lt + 2] & 0xDF) == 'O' && (s[lt + 3] & 0xDF) == 'R' && s[lt + 4] == '>')
-            return lt + 5;
-        from = lt + 1;
+        std::size_t i = static_cast<std::size_t>(static_cast<const char*>(hit) - s.data()) + 1;
+        from = i;
+        while (i < s.size() && s[i] == ' ') ++i;
+        if (i + 3 > s.size()) return std::string_view::npos;
+        if ((s[i] & 0xDF) != 'E' || (s[i + 1] & 0xDF) != 'O' || (s[i + 2] & 0xDF) != 'R') continue;
+        i += 3;
+        while (i < s.size() && s[i] == ' ') ++i;
+        if (i == s.size()) return std::string_view::npos;
+        if (s[i] == '>') return i + 1;
     }
     return std::string_view::npos;
 }
@@ -97,17 +102,21 @@ bool AdifPieceCutter::Next(AdifPiece& p) {
     std::size_t from = pieceBytes_ > 5 ? pieceBytes_ - 5 : 0;
     for (;;) {
         if (p.bytes.size() >= pieceBytes_) {
-            const std::size_t cut = EorTextEnd(p.bytes.view(), from);
+            std::size_t cut = EorTextEnd(p.bytes.view(), from);
+            // Without an "<EOR>" text for long (a record of many megabytes),
+            // the piece is cut anyway: its reader finds the cut wrong, and
+            // the record is read from the file.
+            if (cut == std::string_view::npos && p.bytes.size() >= 4 * pieceBytes_) cut = p.bytes.size();
             if (cut != std::string_view::npos) {
                 carry_.Append(p.bytes.view().substr(cut));
                 p.bytes.Truncate(cut);
                 p.last = eof_ && carry_.empty();
                 break;
             }
-            from = std::max(from, p.bytes.size() > 4 ? p.bytes.size() - 4 : 0);
+            from = std::max(from, p.bytes.size() > 16 ? p.bytes.size() - 16 : 0);  // an end tag may be cut
         }
-        const std::size_t want =
-            p.bytes.size() < pieceBytes_ ? pieceBytes_ - p.bytes.size() + kLookAhead : std::max(kLookAhead, p.bytes.size() / 4);
+        const std::size_t want = p.bytes.size() < pieceBytes_ ? pieceBytes_ - p.bytes.size() + kLookAhead
+                                                              : std::max(kLookAhead, pieceBytes_ / 2);
         if (!ReadMore(p.bytes, want)) {
             p.last = true;
             break;

@@ -116,6 +116,12 @@ TEST(AdifPieces, RecordsAndReportOfOneReaderWhereverThePiecesAreCut) {
         {"cp932", header + HardRecords(false), tw::AdifEncoding::Cp932},
         {"utf8", "\xEF\xBB\xBF" + header + HardRecords(true), tw::AdifEncoding::Utf8},
         {"no header", HardRecords(false), tw::AdifEncoding::Cp932},
+        {"spaced end tags", [] {
+             std::string t = HardRecords(false);
+             for (std::size_t at; (at = t.find("<EoR>")) != std::string::npos;) t.replace(at, 5, "< eor  >");
+             return t;
+         }(),
+         tw::AdifEncoding::Cp932},
         {"header only", header, tw::AdifEncoding::Cp932},
         {"first value covers the first <EOR>", "<COMMENT:12>a<EOR>b<EOR>c<EOR>" + HardRecords(false),
          tw::AdifEncoding::Cp932},
