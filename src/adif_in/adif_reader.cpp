@@ -438,7 +438,7 @@ AdifRecordReader::AdifRecordReader(const fs::path& file, AdifEncoding encoding, 
 
 AdifRecordReader::AdifRecordReader(std::string_view piece, AdifEncoding encoding, bool atEnd, bool headerPassed)
     : encoding_(encoding == AdifEncoding::Auto ? AdifEncoding::Cp932 : encoding) {
-    piece_ = piece.data();
+    piece_ = piece.data() ? piece.data() : "";  // never null: a reader of a piece is told by it
     end_ = piece.size();
     eof_ = atEnd;
     firstFill_ = false;
