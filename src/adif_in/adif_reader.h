@@ -198,8 +198,9 @@ public:
     // is detected first (one extra pass over the file).
     explicit AdifRecordReader(const std::filesystem::path& file, AdifEncoding encoding = AdifEncoding::Auto);
     // The same file from byte `offset` on, which must be where a record ended
-    // (the header is taken as passed); a reader of the rest of a file after
-    // a piece whose last record ran on past the piece.
+    // (the header is taken as passed; offset 0 reads the whole file as the
+    // constructor above); a reader of the rest of a file after a piece whose
+    // last record ran on past the piece.
     AdifRecordReader(const std::filesystem::path& file, AdifEncoding encoding, std::uint64_t offset);
     // A reader over the bytes of a piece of a file (they must outlive it):
     // `encoding` is Cp932 or Utf8; `atEnd` when the file ends with them;
