@@ -1,5 +1,6 @@
 #include "adif_in/adif_open.h"
 
+#include "adif_in/adif_pieces.h"
 #include "adif_in/adif_reader.h"
 #include "app/conv_state.h"
 #include "app/messages.h"
@@ -16,7 +17,7 @@ AdifOpenResult OpenAdif(Workspace& ws, const std::filesystem::path& file) {
     // Counted in the encoding the conversion reads it in, so the counts agree.
     AdifEncoding encoding = AdifEncoding::Auto;
     if (!ParseAdifEncoding(ws.settings.input_encoding, encoding)) encoding = AdifEncoding::Auto;
-    const std::int64_t count = CountAdifRecords(file, encoding);
+    const std::int64_t count = CountAdifFile(file, encoding).records;
 
     ConvState& st = ws.state;
     st.InPath = file;

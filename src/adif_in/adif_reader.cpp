@@ -96,43 +96,6 @@ std::string UpperTrim(std::string_view s) {
 
 }  // namespace
 
-AdifEncoding DetectAdifEncoding(const fs::path& file) {
-    std::FILE* f = OpenForReading(file);
-    // Each block is read in behind the carry: the last multi-byte sequence
-    // of the block before (it may be cut by the block's end), checked
-    // together with the next block.
-    std::string buf(kBlock + 4, '\0');
-    std::size_t carry = 0;
-    bool first = true, multi = false, valid = true;
-    for (;;) {
-        const std::size_t n = std::fread(buf.data() + carry, 1, kBlock, f);
-        if (n == 0) break;
-        const std::string_view bytes(buf.data(), carry + n);
-        if (first) {
-            first = false;
-            if (HasUtf8Bom(bytes)) {
-                std::fclose(f);
-                return AdifEncoding::Utf8;
-            }
-        }
-        std::size_t cut = bytes.size();
-        std::size_t k = 0;
-        while (k < 3 && k < cut && (static_cast<unsigned char>(bytes[cut - 1 - k]) & 0xC0) == 0x80) ++k;
-        if (k < cut && static_cast<unsigned char>(bytes[cut - 1 - k]) >= 0xC0) cut -= k + 1;
-        if (!ScanUtf8(bytes.substr(0, cut), multi)) {
-            valid = false;
-            break;
-        }
-        carry = bytes.size() - cut;
-        std::memmove(buf.data(), buf.data() + cut, carry);
-    }
-    const bool readError = std::ferror(f) != 0;
-    std::fclose(f);
-    if (readError) throw Error(msg::CannotReadFile(), file);
-    if (valid && carry > 0 && !ScanUtf8(std::string_view(buf.data(), carry), multi)) valid = false;
-    return valid && multi ? AdifEncoding::Utf8 : AdifEncoding::Cp932;
-}
-
 // --- tags and their values ------------------------------------------------------------
 
 namespace {
@@ -456,15 +419,42 @@ AdifRecordReader::AdifRecordReader(const fs::path& file, AdifEncoding encoding)
     f_ = OpenForReading(file);
 }
 
+AdifRecordReader::AdifRecordReader(const fs::path& file, AdifEncoding encoding, std::uint64_t offset)
+    : AdifRecordReader(file, encoding) {
+    if (offset == 0) return;
+    // Read up to the offset (the platform layer has no seek; this path is rare).
+    buf_.resize(kBlock);
+    for (std::uint64_t left = offset; left > 0;) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, kBlock));
+        const std::size_t n = std::fread(buf_.data(), 1, want, f_);
+        if (n < want && std::ferror(f_)) throw Error(msg::CannotReadFile(), file_);
+        left -= n;
+        if (n < want) break;
+    }
+    base_ = offset;
+    firstFill_ = false;
+    started_ = true;
+}
+
+AdifRecordReader::AdifRecordReader(std::string_view piece, AdifEncoding encoding, bool atEnd, bool headerPassed)
+    : encoding_(encoding == AdifEncoding::Auto ? AdifEncoding::Cp932 : encoding) {
+    piece_ = piece.data() ? piece.data() : "";  // never null: a reader of a piece is told by it
+    end_ = piece.size();
+    eof_ = atEnd;
+    firstFill_ = false;
+    started_ = headerPassed;
+}
+
 AdifRecordReader::~AdifRecordReader() {
     if (f_) std::fclose(f_);
 }
 
 bool AdifRecordReader::Fill() {
-    if (eof_) return false;
+    if (eof_ || piece_) return false;
     if (pos_ > 0) {
         std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
         end_ -= pos_;
+        base_ += pos_;
         pos_ = 0;
     }
     // Room for one more block; the buffer only grows, so it is cleared once.
@@ -480,6 +470,7 @@ bool AdifRecordReader::Fill() {
         if (HasUtf8Bom(Block())) {
             std::memmove(buf_.data(), buf_.data() + 3, end_ - 3);
             end_ -= 3;
+            base_ += 3;
         }
     }
     return n > 0;
@@ -505,6 +496,7 @@ std::string_view AdifRecord::Store(Append&& append) {
 }
 
 bool AdifRecordReader::Refill(AdifRecord& rec) {
+    if (piece_) return false;  // a piece's bytes stay where they are
     // The block before pos_ goes away: the fields read so far that are in it
     // move to the store.
     const std::less<const char*> before;
@@ -524,9 +516,15 @@ bool AdifRecordReader::Refill(AdifRecord& rec) {
 }
 
 bool AdifRecordReader::Next(AdifRecord& rec) {
+    if (stopped_) return false;
     for (;;) {
         const Result r = NextRecord(rec);
+        stopped_ = r != Result::End && r != Result::Overran && recordEnd_ >= stopAt_;
         if (r == Result::End) return false;
+        if (r == Result::Overran) {
+            overran_ = true;
+            return false;
+        }
         if (r == Result::Record) return true;
         // A record over the cap: reported (or an error) and passed over.
         if (!report_) throw RecordError(msg::LineTooLong(kMaxLineMiB), file_, record_);
@@ -547,9 +545,9 @@ bool AdifRecordReader::Next(std::string& text) {
 void AdifRecordReader::TakeField(AdifRecord& rec, std::string_view name, std::size_t valueBegin,
                                  std::size_t valueEnd, bool lineEnds, bool ascii) {
     const bool utf8 = encoding_ == AdifEncoding::Utf8;
-    AdifRecordField f{name, std::string_view(buf_.data() + valueBegin, valueEnd - valueBegin)};
+    AdifRecordField f{name, std::string_view(Data() + valueBegin, valueEnd - valueBegin)};
     if (!ascii) {
-        const ValueBytes bytes = Classify(f.value.data(), f.value.size(), buf_.data() + buf_.size());
+        const ValueBytes bytes = Classify(f.value.data(), f.value.size(), Limit());
         ascii = !bytes.high;
         lineEnds = bytes.lineEnds;
     }
@@ -609,6 +607,7 @@ AdifRecordReader::Result AdifRecordReader::NextRecord(AdifRecord& rec) {
         TagSpan t;
         const Scan scan = ScanTag(block, lt, eof_, utf8, t);
         if (scan == Scan::More) {
+            if (piece_) return Result::Overran;  // only a piece not at the end asks for more
             pos_ = lt;
             // A tag or value that never ends within the cap is no tag.
             if (end_ - pos_ > kMaxLineBytes + kBlock) {
@@ -628,6 +627,7 @@ AdifRecordReader::Result AdifRecordReader::NextRecord(AdifRecord& rec) {
             if (NameIsWord(name(), "EOR")) {
                 started_ = true;
                 ++record_;
+                recordEnd_ = base_ + pos_;
                 if (tooLong) return Result::TooLong;
                 if (!countOnly_) FinishRecord(rec, true);
                 if (byChars && report_) report_->Warn(record_, msg::AdifLengthInCharacters());
@@ -647,21 +647,15 @@ AdifRecordReader::Result AdifRecordReader::NextRecord(AdifRecord& rec) {
         TakeField(rec, name(), t.valueBegin, t.valueEnd, t.lineEnds, t.ascii);
         if (textSize_ > kMaxLineBytes) tooLong = true;
     }
+    // A piece that is not the file's end must end where its last record did.
+    if (piece_ && !eof_ && (any || recordEnd_ != end_)) return Result::Overran;
     if (!any) return Result::End;
     ++record_;  // the last record, without its <EOR>
+    recordEnd_ = base_ + pos_;
     if (tooLong) return Result::TooLong;
     if (!countOnly_) FinishRecord(rec, false);
     if (byChars && report_) report_->Warn(record_, msg::AdifLengthInCharacters());
     return Result::Record;
-}
-
-std::int64_t CountAdifRecords(const fs::path& file, AdifEncoding encoding) {
-    AdifRecordReader reader(file, encoding);
-    reader.countOnly_ = true;
-    AdifRecord rec;
-    std::int64_t n = 0;
-    while (reader.NextRecord(rec) != AdifRecordReader::Result::End) ++n;
-    return n;
 }
 
 void AdifRecord::AssignText(std::string_view text) {

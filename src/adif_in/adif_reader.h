@@ -197,6 +197,17 @@ public:
     // Throws tw::Error when the file cannot be opened. With Auto the encoding
     // is detected first (one extra pass over the file).
     explicit AdifRecordReader(const std::filesystem::path& file, AdifEncoding encoding = AdifEncoding::Auto);
+    // The same file from byte `offset` on, which must be where a record ended
+    // (the header is taken as passed; offset 0 reads the whole file as the
+    // constructor above); a reader of the rest of a file after a piece whose
+    // last record ran on past the piece.
+    AdifRecordReader(const std::filesystem::path& file, AdifEncoding encoding, std::uint64_t offset);
+    // A reader over the bytes of a piece of a file (they must outlive it):
+    // `encoding` is Cp932 or Utf8; `atEnd` when the file ends with them;
+    // `headerPassed` when the piece starts where a record ended. A piece
+    // that ends inside a record (unless `atEnd`) stops Next before that
+    // record, with overran() true: the piece was cut in the wrong place.
+    AdifRecordReader(std::string_view piece, AdifEncoding encoding, bool atEnd, bool headerPassed);
     ~AdifRecordReader();
     AdifRecordReader(const AdifRecordReader&) = delete;
     AdifRecordReader& operator=(const AdifRecordReader&) = delete;
@@ -220,9 +231,18 @@ public:
     AdifEncoding encoding() const { return encoding_; }
     // True once a header (text up to <EOH>) was found and passed over.
     bool hadHeader() const { return hadHeader_; }
+    // Where the last record returned ended (after its <EOR>): an offset into
+    // the piece, or into the file for a file reader.
+    std::uint64_t recordEnd() const { return recordEnd_; }
+    // True when a piece ended inside a record (see the piece constructor).
+    bool overran() const { return overran_; }
+    // Records are only delimited, not read into fields (for counting).
+    void setCountOnly(bool countOnly) { countOnly_ = countOnly; }
+    // Next gives no more records once one ended at or after `offset`.
+    void stopAfter(std::uint64_t offset) { stopAt_ = offset; }
 
 private:
-    enum class Result { Record, TooLong, End };
+    enum class Result { Record, TooLong, End, Overran };
     bool Fill();
     // Fill, keeping the fields read so far (moved into the record's store).
     bool Refill(AdifRecord& rec);
@@ -235,9 +255,18 @@ private:
     std::FILE* f_ = nullptr;
     AdifEncoding encoding_;
     std::string buf_;      // the bytes read: [0, end_) of it; the rest is room
+    const char* piece_ = nullptr;  // a piece reader's bytes, [0, end_) (in place of buf_)
     std::size_t end_ = 0;
     std::size_t pos_ = 0;  // where the search for the next tag goes on in buf_
-    std::string_view Block() const { return {buf_.data(), end_}; }
+    std::uint64_t base_ = 0;  // the file offset of the block's first byte
+    std::uint64_t recordEnd_ = 0;
+    bool overran_ = false;
+    std::uint64_t stopAt_ = static_cast<std::uint64_t>(-1);
+    bool stopped_ = false;
+    const char* Data() const { return piece_ ? piece_ : buf_.data(); }
+    // The end of the bytes that may be read (past end_ in the room of buf_).
+    const char* Limit() const { return piece_ ? piece_ + end_ : buf_.data() + buf_.size(); }
+    std::string_view Block() const { return {Data(), end_}; }
     bool eof_ = false;
     bool countOnly_ = false;  // record bounds only, no fields
     ConvReport* report_ = nullptr;
@@ -254,8 +283,6 @@ private:
     std::string value_;
     std::string text_;
     AdifRecord textRecord_;  // the record of Next(std::string&)
-
-    friend std::int64_t CountAdifRecords(const std::filesystem::path& file, AdifEncoding encoding);
 };
 
 // The number of records of an ADIF file, counted as AdifRecordReader produces

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <optional>
 
+#include "adif_in/adif_pieces.h"
 #include "adif_out/date_time.h"
 #include "adif_out/field_mapping.h"
 #include "app/ansi.h"
@@ -123,14 +124,19 @@ std::string_view DateColumn(std::string_view row) {
     return row.substr(at[2] + 1, at[3] - at[2] - 1);
 }
 
-// The rows on their way to the output: every line (CR LF, CR or LF end one,
-// so a line end inside a value makes two) whose date column is empty is left
-// out, the others are written with CR LF. The lines left out are numbered in
-// the order of all lines and reported after everything else.
+// The rows of a piece on their way to the output: every line (CR LF, CR or
+// LF end one, so a line end inside a value makes two) whose date column is
+// empty is left out, the others are kept with CR LF. The lines left out are
+// numbered in the order of the piece's lines; the conversion numbers them in
+// the order of all lines and reports them after everything else.
 class DatedRowFilter {
 public:
-    explicit DatedRowFilter(const fs::path& output) : out_(output) { buf_.reserve(kFlush + 4096); }
-    // Where the next row is built (ended by CR LF): at the end of the output buffer.
+    void Clear() {
+        buf_.clear();
+        lines_ = written_ = 0;
+        dropped_.clear();
+    }
+    // Where the next row is built (ended by CR LF): at the end of the rows kept.
     std::string& row() {
         rowStart_ = buf_.size();
         return buf_;
@@ -153,20 +159,13 @@ public:
         } else {
             buf_.resize(rowStart_);
         }
-        if (buf_.size() >= kFlush) {
-            out_.Write(buf_);
-            buf_.clear();
-        }
     }
+    const std::string& rows() const { return buf_; }
+    std::int64_t lines() const { return lines_; }
     std::int64_t written() const { return written_; }
-    void Commit(ConvReport& report) {
-        out_.Write(buf_);
-        out_.Commit();
-        for (const std::int64_t n : dropped_) report.Skip(n, msg::L2hRowWithoutDate());
-    }
+    const std::vector<std::int64_t>& dropped() const { return dropped_; }
 
 private:
-    static constexpr std::size_t kFlush = 1 << 20;
     // Counts the line; false (noted as left out) when its date column is empty.
     bool Dated(std::string_view line) {
         ++lines_;
@@ -182,7 +181,6 @@ private:
         buf_.append(line).append("\r\n");
         ++written_;
     }
-    OutputFile out_;
     std::string buf_, row_;
     std::size_t rowStart_ = 0;
     std::int64_t lines_ = 0, written_ = 0;
@@ -308,52 +306,117 @@ std::string WithoutPowerLetters(std::string_view s) {
     return out;
 }
 
+namespace {
+
+// A piece of the input and what its records became.
+struct L2hSlot {
+    AdifPiece piece;
+    DatedRowFilter rows;
+    ConvReport report;
+    AdifPieceCheck check;
+};
+
+// What a worker reuses from record to record.
+struct L2hWorker {
+    AdifRecord record;
+    AdifQso q;
+    HamlogRecord row;
+    CallsignCache calls;  // logs repeat calls often
+};
+
+}  // namespace
+
 ConvCounts ConvertAdifToHamlogCsv(const L2hJob& job, const ConversionTables& tables, const RefTables& ref,
                                   const MasterTable& l2hCty, Progress& progress, ConvReport& report) {
     EnsureNotSameFile(job.input, job.output);
     if (report.file().empty()) report.setFile(job.input);
 
-    AdifRecordReader reader(job.input, job.encoding);
-    reader.setReport(&report);
-    DatedRowFilter rows(job.output);
+    // The encoding the file's start suggests; when the start leaves it open,
+    // the pieces are checked as they are converted, and in the rare file
+    // whose rest says otherwise the conversion is made again. That needs a
+    // report with nothing in it yet (the run's entries can then be dropped);
+    // else the file is checked first.
+    AdifEncodingStart start = StartAdifEncoding(job.input, job.encoding);
+    if (std::FILE* f = OpenFile(job.input, "rb")) std::fclose(f);  // the input opens before the output is made
+    else throw Error(msg::CannotOpenFile(), job.input);
+    const bool pristine = report.empty() && report.notices().empty() && report.skipped() == 0 && report.warnings() == 0;
+    if (!start.settled && !pristine) start = {DetectAdifEncoding(job.input), true};
 
     const int timeMode = job.timeMode >= 0 && job.timeMode <= 3 ? job.timeMode : 0;  // no choice: as "変換なし"
     progress.setMaximum(job.inCount + 4);
     progress.setValue(0);
 
     const AdifTableIndex index(tables);
-    ConvCounts counts;
-    AdifRecord record;
-    AdifQso q;
-    HamlogRecord row;
-    CallsignCache calls;  // logs repeat calls often
-    const L2hTables tablesOfRow{index, ref, l2hCty, calls};
-    while (reader.Next(record)) {
-        const std::int64_t rec = reader.recordNumber();
-        ++counts.input;
-        if (record.passedOver()) continue;  // a record over the size cap, reported by the reader
-        if (reader.lastUnmappable() > 0)
-            report.Warn(rec, msg::AdifUnmappable(static_cast<long long>(reader.lastUnmappable())));
-        ParseAdifRecord(record, index, q);
-        if (const std::string problem = AdifQsoProblem(q); !problem.empty()) {
-            report.Skip(rec, problem);
-            progress.setValue(counts.input);
-            continue;
-        }
-        if (!MapL2hRow(job, timeMode, q, tablesOfRow, rec, report, row)) {
-            progress.setValue(counts.input);
-            continue;
-        }
+    const int threads = WorkThreads();
+    std::vector<L2hWorker> workers(static_cast<std::size_t>(threads) + 1);
+    std::vector<L2hSlot> slots(static_cast<std::size_t>(2 * threads + 2));
 
-        AppendImportedHamlogCsvRow(rows.row(), row, rec, report);
-        rows.Take();  // rows without a date do not reach the output
-        progress.setValue(counts.input);
+    for (AdifEncoding encoding = start.encoding;;) {
+        const bool check = !start.settled;
+        std::optional<OutputFile> out(std::in_place, job.output);
+        ConvReport local(report.file());
+        ConvReport& into = check ? local : report;
+
+        // Each piece: its rows and report, with record and line numbers from 1.
+        auto read = [&](L2hSlot& s, AdifRecordReader& reader, int worker) {
+            s.rows.Clear();
+            s.report.Clear();
+            if (check) s.check.Check(s.piece);
+            reader.setReport(&s.report);
+            ConvReport& rep = s.report;
+            L2hWorker& w = workers[static_cast<std::size_t>(worker)];
+            const L2hTables tablesOfRow{index, ref, l2hCty, w.calls};
+            while (reader.Next(w.record)) {
+                const std::int64_t rec = reader.recordNumber();
+                if (w.record.passedOver()) continue;  // a record over the size cap, reported by the reader
+                if (reader.lastUnmappable() > 0)
+                    rep.Warn(rec, msg::AdifUnmappable(static_cast<long long>(reader.lastUnmappable())));
+                ParseAdifRecord(w.record, index, w.q);
+                if (const std::string problem = AdifQsoProblem(w.q); !problem.empty()) {
+                    rep.Skip(rec, problem);
+                    continue;
+                }
+                if (!MapL2hRow(job, timeMode, w.q, tablesOfRow, rec, rep, w.row)) continue;
+                AppendImportedHamlogCsvRow(s.rows.row(), w.row, rec, rep);
+                s.rows.Take();  // rows without a date do not reach the output
+            }
+        };
+        ConvCounts counts;
+        std::int64_t lines = 0;
+        std::vector<std::int64_t> dropped;  // the lines left out, numbered among all lines
+        AdifEncodingCheck checked;
+        auto take = [&](L2hSlot& s) {
+            out->Write(s.rows.rows());
+            AppendPieceReport(into, s.report, counts.input);
+            for (const std::int64_t n : s.rows.dropped()) dropped.push_back(lines + n);
+            lines += s.rows.lines();
+            counts.converted += s.rows.written();
+            counts.input += s.piece.records;
+            if (check) checked.Take(s.piece, s.check);
+            progress.setValue(counts.input);
+        };
+        try {
+            ReadAdifInPieces(job.input, encoding, slots, threads, read, take);
+        } catch (...) {
+            if (check) report = std::move(local);  // what was reported up to the failure
+            throw;
+        }
+        if (check) {
+            const AdifEncoding found = checked.Result(job.input);
+            start = {found, true};
+            if (found != encoding) {  // converted in the wrong encoding: again (the work file goes)
+                encoding = found;
+                progress.setValue(0);
+                continue;
+            }
+            report = std::move(local);
+        }
+        out->Commit();
+        for (const std::int64_t n : dropped) report.Skip(n, msg::L2hRowWithoutDate());
+        progress.setValue(0);
+        if (counts.converted == 0) report.Note({NoticeId::NoQsoFound});
+        return counts;
     }
-    rows.Commit(report);
-    counts.converted = rows.written();
-    progress.setValue(0);
-    if (counts.converted == 0) report.Note({NoticeId::NoQsoFound});
-    return counts;
 }
 
 }  // namespace tw

@@ -1,8 +1,14 @@
 #include "zlog/n1mm_convert.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <initializer_list>
+#include <mutex>
+#include <thread>
 
+#include "adif_in/adif_pieces.h"
 #include "adif_in/l2h_convert.h"
 #include "adif_out/date_time.h"
 #include "adif_out/field_mapping.h"
@@ -223,9 +229,10 @@ void ParseN1mmRecord(const AdifRecord& record, const N1mmParseOptions& o, N1mmQs
 N1mmScan ScanN1mmAdif(const std::filesystem::path& file, const N1mmParseOptions& o, AdifEncoding encoding) {
     EnsureRereadableInput(file);  // scanned here, read again by the conversion
     N1mmScan s;
-    AdifRecordReader reader(file, encoding);
-    s.encoding = reader.encoding();
-    s.count = CountAdifRecords(file, reader.encoding());
+    const AdifFileCount counted = CountAdifFile(file, encoding);
+    s.encoding = counted.encoding;
+    s.count = counted.records;
+    AdifRecordReader reader(file, s.encoding);
     s.headerContestName = HeaderContestName(file, reader.encoding());
     N1mmQso q;
     AdifRecord record;
@@ -429,6 +436,125 @@ bool MapN1mmZloQso(const N1mmJob& job, const N1mmQso& q, const ZLogAllQso& line,
 
 }  // namespace
 
+namespace {
+
+// A piece of the input and what its records became.
+struct N1mmSlot {
+    AdifPiece piece;
+    std::string csv, all, zlo;  // the bytes of the three outputs
+    ConvReport report;
+    std::int64_t qsos = 0, zloRecords = 0;
+    void Clear() {
+        csv.clear();
+        all.clear();
+        zlo.clear();
+        report.Clear();
+        qsos = zloRecords = 0;
+    }
+};
+
+// Writes the three outputs on a thread of its own, in the order they are
+// handed over, so that the file is read on while the pieces before are
+// written. Two sets of buffers go back and forth between the slots and the
+// writer (their strings keep their room).
+class N1mmWriter {
+public:
+    N1mmWriter(OutputFile& csv, OutputFile& all, OutputFile& zlo) : csv_(csv), all_(all), zlo_(zlo) {
+        free_.resize(2);
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~N1mmWriter() { Stop(); }
+    N1mmWriter(const N1mmWriter&) = delete;
+    N1mmWriter& operator=(const N1mmWriter&) = delete;
+
+    // Takes the bytes of the three outputs (the strings get emptied buffers back).
+    void Hand(std::string& csv, std::string& all, std::string& zlo) {
+        std::unique_lock lock(m_);
+        toCaller_.wait(lock, [&] { return !free_.empty() || error_; });
+        if (error_) std::rethrow_exception(error_);
+        Set set = std::move(free_.back());
+        free_.pop_back();
+        set.csv.swap(csv);
+        set.all.swap(all);
+        set.zlo.swap(zlo);
+        queue_.push_back(std::move(set));
+        toWriter_.notify_one();
+    }
+    // Waits until everything handed over is written; rethrows a failure.
+    void Finish() {
+        {
+            std::unique_lock lock(m_);
+            toCaller_.wait(lock, [&] { return (queue_.empty() && !busy_) || error_; });
+        }
+        Stop();
+        if (error_) std::rethrow_exception(error_);
+    }
+
+private:
+    struct Set {
+        std::string csv, all, zlo;
+    };
+    void Run() {
+        std::unique_lock lock(m_);
+        for (;;) {
+            toWriter_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+            if (queue_.empty()) return;
+            Set set = std::move(queue_.front());
+            queue_.pop_front();
+            busy_ = true;
+            lock.unlock();
+            std::exception_ptr error;
+            try {
+                csv_.Write(set.csv);
+                all_.Write(set.all);
+                zlo_.Write(set.zlo);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            set.csv.clear();
+            set.all.clear();
+            set.zlo.clear();
+            lock.lock();
+            busy_ = false;
+            if (error && !error_) error_ = error;
+            free_.push_back(std::move(set));
+            toCaller_.notify_all();
+        }
+    }
+    void Stop() {
+        if (!thread_.joinable()) return;
+        {
+            std::lock_guard lock(m_);
+            stop_ = true;
+        }
+        toWriter_.notify_one();
+        thread_.join();
+    }
+
+    OutputFile &csv_, &all_, &zlo_;
+    std::mutex m_;
+    std::condition_variable toWriter_, toCaller_;
+    std::deque<Set> queue_;
+    std::vector<Set> free_;
+    std::exception_ptr error_;
+    bool stop_ = false, busy_ = false;
+    std::thread thread_;
+};
+
+// What a worker reuses from record to record (the strings keep their buffers).
+struct N1mmWorker {
+    N1mmQso q;
+    AdifRecord record;
+    HamlogRecord rec;
+    ZLogAllQso line;
+    ZLogAllLine written;
+    ZloQso z;
+    std::string serial, zloMemo;
+    CallsignCache calls;  // logs repeat calls often
+};
+
+}  // namespace
+
 N1mmResult ConvertN1mmAdif(const N1mmJob& job, const RefTables& ref, Progress& progress, ConvReport& report) {
     RequireN1mmTimeOption(job);
     EnsureNotSameFile(job.input, job.csvOut);
@@ -451,51 +577,61 @@ N1mmResult ConvertN1mmAdif(const N1mmJob& job, const RefTables& ref, Progress& p
     ReportCut(report, 0, "zlo", msg::ZlogFieldStation(), Trim(scan.stationCall), 12);
     ReportCut(report, 0, "zlo", msg::ZlogFieldContest(), Trim(result.contestName), 64);
 
-    AdifRecordReader reader(job.input, scan.encoding);  // the encoding the scan settled
-    reader.setReport(&report);
-    N1mmQso q;
-    AdifRecord record;
-    std::int64_t qsoCounter = 0;
-    // Working values reused from record to record (their strings keep their buffers).
-    HamlogRecord rec;
-    std::string csvRow;
-    ZLogAllQso line;
-    ZLogAllLine written;
-    ZloQso z;
-    std::string serial, zloMemo;
-    CallsignCache calls;  // logs repeat calls often
-    while (reader.Next(record)) {
-        const std::int64_t recNo = reader.recordNumber();
-        ++result.counts.input;
-        progress.setValue(result.counts.input);
-        if (record.passedOver()) continue;  // a record over the size cap, reported by the reader
-        ParseN1mmRecord(record, job.parse, q);
-        const AdifQso& a = q.adif;
-        if (const std::string problem = AdifQsoProblem(a); !problem.empty()) {
-            report.Skip(recNo, problem);
-            continue;
+    // The pieces of the input are converted on several threads, each into
+    // its own three outputs and report. The serial option numbers the QSOs
+    // of the whole file, so with it one thread converts the pieces in turn
+    // and each goes on from the number the one before ended with.
+    const int threads = job.serial ? 1 : WorkThreads();
+    std::vector<N1mmWorker> workers(static_cast<std::size_t>(threads) + 1);
+    std::vector<N1mmSlot> slots(static_cast<std::size_t>(2 * threads + 2));
+    std::int64_t qsosBefore = 0;  // QSOs of the pieces taken
+    auto read = [&](N1mmSlot& s, AdifRecordReader& reader, int worker) {
+        s.Clear();
+        reader.setReport(&s.report);
+        ConvReport& rep = s.report;
+        N1mmWorker& w = workers[static_cast<std::size_t>(worker)];
+        N1mmQso& q = w.q;
+        while (reader.Next(w.record)) {
+            const std::int64_t recNo = reader.recordNumber();
+            if (w.record.passedOver()) continue;  // a record over the size cap, reported by the reader
+            ParseN1mmRecord(w.record, job.parse, q);
+            const AdifQso& a = q.adif;
+            if (const std::string problem = AdifQsoProblem(a); !problem.empty()) {
+                rep.Skip(recNo, problem);
+                continue;
+            }
+            ++s.qsos;
+            const std::int64_t qsoCounter = qsosBefore + s.qsos;  // only read with one thread (the serial option)
+
+            // ---- HAMLOG CSV row
+            MapN1mmCsvRow(job, q, ref, w.calls, w.rec);
+            AppendImportedHamlogCsvRow(s.csv, w.rec, recNo, rep);
+
+            // ---- ALL line
+            MapN1mmAllLine(job, q, qsoCounter, w.serial, w.line);
+            FormatZLogAllLine(w.line, job.allJst, w.written);
+            ReportAllLineCuts(rep, recNo, w.line);
+            s.all.append(w.written.text).append("\r\n");
+
+            // ---- zlo record, on the clock of the ALL line
+            if (!MapN1mmZloQso(job, q, w.line, w.written, qsoCounter, recNo, rep, w.zloMemo, w.z)) continue;
+            ReportZloCuts(rep, recNo, w.z);
+            AppendZloRecord(s.zlo, w.z);
+            ++s.zloRecords;
         }
-        ++qsoCounter;
-
-        // ---- HAMLOG CSV row
-        MapN1mmCsvRow(job, q, ref, calls, rec);
-        csvRow.clear();
-        AppendImportedHamlogCsvRow(csvRow, rec, recNo, report);
-        csv.Write(csvRow);
-
-        // ---- ALL line
-        MapN1mmAllLine(job, q, qsoCounter, serial, line);
-        FormatZLogAllLine(line, job.allJst, written);
-        ReportAllLineCuts(report, recNo, line);
-        all.WriteLine(written.text);
-        ++result.counts.converted;
-
-        // ---- zlo record, on the clock of the ALL line
-        if (!MapN1mmZloQso(job, q, line, written, qsoCounter, recNo, report, zloMemo, z)) continue;
-        ReportZloCuts(report, recNo, z);
-        WriteZloRecord(zlo, z);
-        ++result.zloRecords;
-    }
+    };
+    N1mmWriter writer(csv, all, zlo);
+    auto take = [&](N1mmSlot& s) {
+        writer.Hand(s.csv, s.all, s.zlo);
+        AppendPieceReport(report, s.report, result.counts.input);
+        result.counts.input += s.piece.records;
+        result.counts.converted += s.qsos;
+        result.zloRecords += s.zloRecords;
+        qsosBefore += s.qsos;
+        progress.setValue(result.counts.input);
+    };
+    ReadAdifInPieces(job.input, scan.encoding, slots, threads, read, take);  // the encoding the scan settled
+    writer.Finish();
     CommitOutputSet({&csv, &all, &zlo});  // all three replaced, or none
     progress.setValue(0);
     return result;

@@ -180,6 +180,11 @@ void WriteZloRecord(OutputFile& out, const ZloQso& q) {
     out.Write(std::string_view(r.data(), r.size()));
 }
 
+void AppendZloRecord(std::string& out, const ZloQso& q) {
+    const ZloRecordBytes r = RecordBytes(q);
+    out.append(r.data(), r.size());
+}
+
 ZloHeaderInfo ParseZloHeader(std::string_view fileBytes) { return ParseZloHeader(fileBytes, fileBytes.size()); }
 
 ZloHeaderInfo ParseZloHeader(std::string_view headerBytes, std::uint64_t fileSize) {

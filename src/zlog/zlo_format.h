@@ -87,6 +87,8 @@ std::string BuildZloRecord(const ZloQso& q);
 void WriteZloHeader(OutputFile& out, std::string_view stationCall, std::string_view contestName,
                     std::int16_t zoneWord);
 void WriteZloRecord(OutputFile& out, const ZloQso& q);
+// The bytes WriteZloRecord writes, appended to `out`.
+void AppendZloRecord(std::string& out, const ZloQso& q);
 
 // ---- reading -------------------------------------------------------------------
 

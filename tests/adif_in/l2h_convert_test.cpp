@@ -6,6 +6,7 @@
 #include "adif_in/adif_open.h"
 #include "app/error.h"
 #include "app/messages.h"
+#include "app/ordered_work.h"
 #include "app/workspace.h"
 #include "support/expect_error.h"
 #include "support/test_support.h"
@@ -38,11 +39,11 @@ struct L2hResult {
     tw::ConvReport report;
 };
 
-L2hResult Convert(const char* fixture, const Options& o) {
+L2hResult ConvertBytes(const std::string& name, const std::string& bytes, const Options& o) {
     twtest::TempDir dir;
     MakeHome(dir / "home");
-    const fs::path input = dir / fixture;
-    fs::copy_file(twtest::FixturePath(std::string("adif_in/") + fixture), input);
+    const fs::path input = dir / name;
+    twtest::WriteBytes(input, bytes);
     tw::Workspace ws(dir / "home");
     ws.settings.was_moji = "WAS=";
     tw::OpenAdif(ws, input);
@@ -58,6 +59,10 @@ L2hResult Convert(const char* fixture, const Options& o) {
     EXPECT_EQ(ws.state.LastConv, 2);
     r.output = twtest::ReadBytes(ws.state.OutPath);
     return r;
+}
+
+L2hResult Convert(const char* fixture, const Options& o) {
+    return ConvertBytes(fixture, twtest::ReadBytes(twtest::FixturePath(std::string("adif_in/") + fixture)), o);
 }
 
 TEST(L2hGolden, AdifFilesConvertToHamlogCsvByteForByte) {
@@ -139,6 +144,47 @@ TEST(L2hRun, InputWithoutQsoGivesAnEmptyOutputAndSaysSo) {
         EXPECT_EQ(report.entries()[1].reason, tw::msg::JarlSeedInUse());
         EXPECT_EQ(report.notices(),
                   (std::vector<tw::Notice>{{tw::NoticeId::NoQsoFound}, {tw::NoticeId::SeedLeagueMaster}}));
+    }
+}
+
+TEST(L2hPieces, SmallPiecesOnSeveralThreadsGiveTheOutputAndReportOfOne) {
+    // Pieces of 64 bytes cut records everywhere: in values whose length
+    // covers "<EOR>", in values counted in characters, in the header.
+    const std::string logger32 = twtest::ReadBytes(twtest::FixturePath("adif_in/logger32.adi"));
+    const std::string n1mm = twtest::ReadBytes(twtest::FixturePath("adif_in/n1mm_utf8.adi"));
+    const std::string cover = "<COMMENT:40>x<EOR><CALL:5>EVIL1<QSO_DATE:8>20200101<EOR>";
+    std::string many, ascii;
+    for (int i = 0; i < 30; ++i) {
+        many += (i % 3 ? n1mm : n1mm.substr(n1mm.find("<EOH>") + 5)) + "<CALL:6>JA1XYZ" + cover.substr(0, 12 + i % 5) +
+                cover.substr(12 + i % 5) + "<QSO_DATE:8>20240101<TIME_ON:4>0100 <EOR>\r\n";
+        ascii += "<CALL:6>JA1XYZ<QSO_DATE:8>20240101<TIME_ON:4>0100<EOR>\r\n";
+    }
+    struct Case {
+        const char* name;
+        std::string text;
+        Options options;
+    };
+    const Case cases[] = {
+        {"logger32 JST", logger32 + logger32 + logger32, {1, 1, 0, 0, "1"}},
+        {"UTF-8 with character counts", many, {3, 1, 1, 1, "1"}},
+        // The start is ASCII (read as CP932) until UTF-8 comes: converted again.
+        {"UTF-8 after an ASCII start", ascii + many, {0, 0, 0, 0, "1"}},
+    };
+    auto lines = [](const L2hResult& r) {
+        std::vector<std::string> out = r.report.Lines();
+        out.push_back(std::to_string(r.counts.input) + " in, " + std::to_string(r.counts.converted) + " out");
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tw::SetWorkShapeForTest(1, std::size_t{1} << 24);  // one piece: the whole file on one thread
+        const L2hResult one = ConvertBytes("in.adi", c.text, c.options);
+        tw::SetWorkShapeForTest(4, 64);
+        const L2hResult pieces = ConvertBytes("in.adi", c.text, c.options);
+        tw::SetWorkShapeForTest(0, 0);
+        EXPECT_EQ(pieces.output, one.output);
+        EXPECT_EQ(lines(pieces), lines(one));
+        EXPECT_GE(one.counts.converted, 30);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "app/error.h"
 #include "app/messages.h"
+#include "app/ordered_work.h"
 #include "app/workspace.h"
 #include "refdata/ref_tables.h"
 #include "support/expect_error.h"
@@ -163,6 +164,41 @@ TEST(N1mm, JstAllFileSerialNumbersAndExchangeToCode) {
     EXPECT_EQ(first.nrSent, "001");
     EXPECT_EQ(first.nrRcvd, "1001");
     EXPECT_EQ(static_cast<unsigned char>(zlo[256 + 88]), 1);  // serial number
+}
+
+TEST(N1mm, SmallPiecesOnSeveralThreadsGiveTheFilesAndReportOfOne) {
+    // The fixture's records many times over, some with a value whose length
+    // covers "<EOR>", in pieces of 64 bytes: the QSO numbers of the serial
+    // option run on across the pieces.
+    const std::string fixture = twtest::ReadBytes(twtest::FixturePath("zlog/n1mm_contest.adi"));
+    const std::size_t body = fixture.find("<EOH>") + 5;
+    std::string text = fixture.substr(0, body);
+    for (int i = 0; i < 25; ++i)
+        text += fixture.substr(body) + "<CALL:6>JA2XYZ <COMMENT:" + std::to_string(12 + i % 3) +
+                ">x<EOR><CALL:3>BAD <QSO_DATE:8>20240601 <TIME_ON:6>123500 <EOR>\r\n";
+    for (const char* serial : {"Yes", "No"}) {
+        SCOPED_TRACE(serial);
+        Fixture f;
+        f.ws.settings.TX_NR_001 = serial;
+        twtest::WriteBytes(f.dir / "contest.adi", text);
+        const auto job = f.Job(tw::RcvdSource::SRX);
+        auto run = [&](int threads, std::size_t pieceBytes) {
+            tw::SetWorkShapeForTest(threads, pieceBytes);
+            tw::ConvReport report(job.input);
+            const tw::N1mmResult r = f.Run(job, report);
+            tw::SetWorkShapeForTest(0, 0);
+            std::vector<std::string> out = report.Lines();
+            out.push_back(std::to_string(r.counts.input) + " " + std::to_string(r.counts.converted) + " " +
+                          std::to_string(r.zloRecords));
+            for (const auto& file : {job.csvOut, job.allOut, job.zloOut}) out.push_back(twtest::ReadBytes(file));
+            return out;
+        };
+        const std::vector<std::string> one = run(1, std::size_t{1} << 24);
+        EXPECT_EQ(run(4, 64), one);
+        if (std::string_view(serial) == "Yes") {  // the QSO number goes on: 4 QSOs in each copy
+            EXPECT_NE(one[one.size() - 2].find("JA1ZZZ       599 101 "), std::string::npos);
+        }
+    }
 }
 
 TEST(N1mm, ZloOptionsAndBandlessQso) {
