@@ -313,17 +313,4 @@ std::int64_t CountAdifRecords(const std::filesystem::path& file, AdifEncoding en
     return CountAdifFile(file, encoding).records;
 }
 
-void AppendPieceReport(ConvReport& report, const ConvReport& part, std::int64_t recordOffset) {
-    if (!part.notices().empty()) {
-        report.Append(part, recordOffset);
-        return;
-    }
-    // Entry by entry: the report's lists then grow by doubling, however many pieces come.
-    for (const ReportEntry e : part.entries()) {
-        const std::int64_t record = e.record > 0 ? e.record + recordOffset : e.record;
-        if (e.kind == ReportEntry::Kind::Skipped) report.Skip(record, e.reason);
-        else report.Warn(record, e.reason);
-    }
-}
-
 }  // namespace tw

@@ -137,11 +137,6 @@ struct AdifFileCount {
 };
 AdifFileCount CountAdifFile(const std::filesystem::path& file, AdifEncoding encoding);
 
-// Appends the entries and counts of a piece's report (whose record numbers
-// start after `recordOffset`), as ConvReport::Append does; the entries of a
-// piece are skips and warnings.
-void AppendPieceReport(ConvReport& report, const ConvReport& part, std::int64_t recordOffset);
-
 // Reads `file` (its encoding settled: Cp932 or Utf8) in pieces. `Slot` has a
 // member `AdifPiece piece`. read(Slot&, AdifRecordReader&, int worker)
 // takes the reader's records into the slot (its own output and report, the

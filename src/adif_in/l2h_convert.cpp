@@ -387,7 +387,7 @@ ConvCounts ConvertAdifToHamlogCsv(const L2hJob& job, const ConversionTables& tab
         AdifEncodingCheck checked;
         auto take = [&](L2hSlot& s) {
             out->Write(s.rows.rows());
-            AppendPieceReport(into, s.report, counts.input);
+            into.Append(s.report, counts.input);
             for (const std::int64_t n : s.rows.dropped()) dropped.push_back(lines + n);
             lines += s.rows.lines();
             counts.converted += s.rows.written();

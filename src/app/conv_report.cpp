@@ -36,8 +36,6 @@ void ConvReport::Note(Notice notice) {
 }
 
 void ConvReport::Append(const ConvReport& part, std::int64_t recordOffset) {
-    records_.reserve(records_.size() + part.records_.size());
-    tags_.reserve(tags_.size() + part.tags_.size());
     for (std::size_t i = 0; i < part.size(); ++i) {
         const std::int64_t record = part.records_[i];
         tags_.push_back(ReasonId(part.reasons_[part.tags_[i] >> 2]) << 2 | (part.tags_[i] & 3));

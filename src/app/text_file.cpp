@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <fstream>
 #include <mutex>
 #include <system_error>
@@ -409,6 +410,7 @@ struct BackgroundWriter::State {
     std::deque<std::string> queue;  // blocks to write, oldest first
     std::vector<std::string> spare;  // written blocks, emptied, to hand back
     bool writing = false, done = false;
+    std::exception_ptr error;  // what a write threw, for the caller
     std::thread thread;
     State(OutputFile& o, std::size_t d) : out(o), depth(std::max<std::size_t>(d, 1)) {}
     void Run() {
@@ -420,10 +422,16 @@ struct BackgroundWriter::State {
             queue.pop_front();
             writing = true;
             lock.unlock();
-            out.Write(block);  // a failure stays in `out` until its Commit
+            std::exception_ptr thrown;
+            try {
+                out.Write(block);  // a failed write stays in `out` until its Commit
+            } catch (...) {
+                thrown = std::current_exception();
+            }
             block.clear();
             lock.lock();
             writing = false;
+            if (thrown && !error) error = thrown;
             spare.push_back(std::move(block));
             changed.notify_all();
         }
@@ -447,6 +455,7 @@ void BackgroundWriter::Write(std::string& block) {
     if (block.empty()) return;
     std::unique_lock lock(st_->m);
     st_->changed.wait(lock, [&] { return st_->queue.size() < st_->depth; });
+    if (st_->error) std::rethrow_exception(st_->error);
     st_->queue.push_back(std::move(block));
     block = std::string();
     if (!st_->spare.empty()) {
@@ -459,6 +468,7 @@ void BackgroundWriter::Write(std::string& block) {
 void BackgroundWriter::Finish() {
     std::unique_lock lock(st_->m);
     st_->changed.wait(lock, [&] { return st_->queue.empty() && !st_->writing; });
+    if (st_->error) std::rethrow_exception(st_->error);
 }
 
 void OutputFile::WriteLine(std::string_view text) {

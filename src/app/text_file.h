@@ -137,7 +137,8 @@ private:
 // Writes blocks to an OutputFile on a thread of its own, in the order they
 // are handed over, so that the thread that makes them goes on meanwhile. At
 // most `depth` blocks wait. A failed write is kept by the OutputFile and
-// reported by its Commit, as with direct writes.
+// reported by its Commit, as with direct writes; an exception of the writing
+// thread comes out of the next Write or Finish.
 class BackgroundWriter {
 public:
     explicit BackgroundWriter(OutputFile& out, std::size_t depth = 4);

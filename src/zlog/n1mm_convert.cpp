@@ -1,12 +1,7 @@
 #include "zlog/n1mm_convert.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <deque>
-#include <exception>
 #include <initializer_list>
-#include <mutex>
-#include <thread>
 
 #include "adif_in/adif_pieces.h"
 #include "adif_in/l2h_convert.h"
@@ -453,94 +448,6 @@ struct N1mmSlot {
     }
 };
 
-// Writes the three outputs on a thread of its own, in the order they are
-// handed over, so that the file is read on while the pieces before are
-// written. Two sets of buffers go back and forth between the slots and the
-// writer (their strings keep their room).
-class N1mmWriter {
-public:
-    N1mmWriter(OutputFile& csv, OutputFile& all, OutputFile& zlo) : csv_(csv), all_(all), zlo_(zlo) {
-        free_.resize(2);
-        thread_ = std::thread([this] { Run(); });
-    }
-    ~N1mmWriter() { Stop(); }
-    N1mmWriter(const N1mmWriter&) = delete;
-    N1mmWriter& operator=(const N1mmWriter&) = delete;
-
-    // Takes the bytes of the three outputs (the strings get emptied buffers back).
-    void Hand(std::string& csv, std::string& all, std::string& zlo) {
-        std::unique_lock lock(m_);
-        toCaller_.wait(lock, [&] { return !free_.empty() || error_; });
-        if (error_) std::rethrow_exception(error_);
-        Set set = std::move(free_.back());
-        free_.pop_back();
-        set.csv.swap(csv);
-        set.all.swap(all);
-        set.zlo.swap(zlo);
-        queue_.push_back(std::move(set));
-        toWriter_.notify_one();
-    }
-    // Waits until everything handed over is written; rethrows a failure.
-    void Finish() {
-        {
-            std::unique_lock lock(m_);
-            toCaller_.wait(lock, [&] { return (queue_.empty() && !busy_) || error_; });
-        }
-        Stop();
-        if (error_) std::rethrow_exception(error_);
-    }
-
-private:
-    struct Set {
-        std::string csv, all, zlo;
-    };
-    void Run() {
-        std::unique_lock lock(m_);
-        for (;;) {
-            toWriter_.wait(lock, [&] { return stop_ || !queue_.empty(); });
-            if (queue_.empty()) return;
-            Set set = std::move(queue_.front());
-            queue_.pop_front();
-            busy_ = true;
-            lock.unlock();
-            std::exception_ptr error;
-            try {
-                csv_.Write(set.csv);
-                all_.Write(set.all);
-                zlo_.Write(set.zlo);
-            } catch (...) {
-                error = std::current_exception();
-            }
-            set.csv.clear();
-            set.all.clear();
-            set.zlo.clear();
-            lock.lock();
-            busy_ = false;
-            if (error && !error_) error_ = error;
-            free_.push_back(std::move(set));
-            toCaller_.notify_all();
-        }
-    }
-    void Stop() {
-        if (!thread_.joinable()) return;
-        {
-            std::lock_guard lock(m_);
-            stop_ = true;
-        }
-        toWriter_.notify_one();
-        thread_.join();
-    }
-
-    OutputFile &csv_, &all_, &zlo_;
-    std::mutex m_;
-    std::condition_variable toWriter_, toCaller_;
-    std::deque<Set> queue_;
-    std::vector<Set> free_;
-    std::exception_ptr error_;
-    bool stop_ = false, busy_ = false;
-    std::thread thread_;
-};
-
 // What a worker reuses from record to record (the strings keep their buffers).
 struct N1mmWorker {
     N1mmQso q;
@@ -620,10 +527,13 @@ N1mmResult ConvertN1mmAdif(const N1mmJob& job, const RefTables& ref, Progress& p
             ++s.zloRecords;
         }
     };
-    N1mmWriter writer(csv, all, zlo);
+    // The three files are written on threads of their own while the next pieces are read.
+    BackgroundWriter csvWriter(csv), allWriter(all), zloWriter(zlo);
     auto take = [&](N1mmSlot& s) {
-        writer.Hand(s.csv, s.all, s.zlo);
-        AppendPieceReport(report, s.report, result.counts.input);
+        csvWriter.Write(s.csv);
+        allWriter.Write(s.all);
+        zloWriter.Write(s.zlo);
+        report.Append(s.report, result.counts.input);
         result.counts.input += s.piece.records;
         result.counts.converted += s.qsos;
         result.zloRecords += s.zloRecords;
@@ -631,7 +541,9 @@ N1mmResult ConvertN1mmAdif(const N1mmJob& job, const RefTables& ref, Progress& p
         progress.setValue(result.counts.input);
     };
     ReadAdifInPieces(job.input, scan.encoding, slots, threads, read, take);  // the encoding the scan settled
-    writer.Finish();
+    csvWriter.Finish();
+    allWriter.Finish();
+    zloWriter.Finish();
     CommitOutputSet({&csv, &all, &zlo});  // all three replaced, or none
     progress.setValue(0);
     return result;

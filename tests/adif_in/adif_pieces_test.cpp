@@ -69,7 +69,7 @@ Reading ReadInPieces(const fs::path& file, tw::AdifEncoding e, int threads, std:
         },
         [&](Slot& s) {
             for (const auto& [n, text] : s.records) r.records.push_back(std::to_string(before + n) + text.substr(1));
-            tw::AppendPieceReport(report, s.report, before);
+            report.Append(s.report, before);
             before += s.piece.records;
         });
     tw::SetWorkShapeForTest(0, 0);

@@ -306,7 +306,7 @@ TEST(Signals, SigtermDuringAMillionQsoConversionLeavesNoFileBehind) {
         for (int i = 0; i < 4000 && WorkFilesIn(h.dir.path()).empty(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ASSERT_FALSE(WorkFilesIn(h.dir.path()).empty()) << "the conversion did not start its work files";
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // well inside the record loop
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));  // inside the record loop, even on many threads
         ::kill(pid, sig);
         int status = 0;
         ::waitpid(pid, &status, 0);
