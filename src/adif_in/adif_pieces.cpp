@@ -74,65 +74,72 @@ char* ReadBuffer::Room(std::size_t n) {
     return p_.get() + size_;
 }
 
-bool AdifPieceCutter::ReadMore(ReadBuffer& into, std::size_t want) {
-    if (eof_) return false;
-    want = std::min(want, kMaxRead);
-    const std::size_t n = std::fread(into.Room(want), 1, want, f_);
-    into.Added(n);
-    if (n < want) {
-        if (std::ferror(f_)) throw Error(msg::CannotReadFile(), file_);
-        eof_ = true;
-    }
-    if (!read_) {
-        read_ = true;
-        // The reader leaves a byte-order mark out (it checks the first block).
-        if (HasUtf8Bom(into.view())) {
-            into.DropFront(3);
-            cutEnd_ = 3;
-        }
-    }
-    return n > 0;
+std::string_view AdifPieceCutter::Window(std::uint64_t at, std::size_t n) {
+    window_.resize(n);
+    std::size_t got = 0;
+    if (!ReadFileAt(f_, at, window_.data(), n, got)) throw Error(msg::CannotReadFile(), file_);
+    window_.resize(got);
+    return window_;
+}
+
+void AdifPiece::Load(std::FILE* stream, const std::filesystem::path& file) {
+    bytes.clear();
+    const auto n = static_cast<std::size_t>(length);
+    std::size_t got = 0;
+    if (!ReadFileAt(stream, start, bytes.Room(n), n, got) || got != n) throw Error(msg::CannotReadFile(), file);
+    bytes.Added(got);
 }
 
 bool AdifPieceCutter::Next(AdifPiece& p) {
     if (done_) return false;
-    // The piece starts with the bytes read past the last cut; then up to its
-    // size, and a little more at a time until an "<EOR>" text comes.
-    p.bytes.clear();
-    p.bytes.Append(carry_.view());
-    carry_.clear();
-    std::size_t from = pieceBytes_ > 5 ? pieceBytes_ - 5 : 0;
-    for (;;) {
-        if (p.bytes.size() >= pieceBytes_) {
-            std::size_t cut = EorTextEnd(p.bytes.view(), from);
-            // Without an "<EOR>" text for long (a record of many megabytes),
-            // the piece is cut anyway: its reader finds the cut wrong, and
-            // the record is read from the file.
-            if (cut == std::string_view::npos && p.bytes.size() >= 4 * pieceBytes_) cut = p.bytes.size();
-            if (cut != std::string_view::npos) {
-                carry_.Append(p.bytes.view().substr(cut));
-                p.bytes.Truncate(cut);
-                p.last = eof_ && carry_.empty();
+    if (first_) {
+        std::error_code ec;
+        size_ = std::filesystem::file_size(file_, ec);
+        if (ec) throw Error(msg::CannotReadFile(), file_);
+        // The reader leaves a byte-order mark out (it checks the first block).
+        if (HasUtf8Bom(Window(0, 3))) cutEnd_ = 3;
+    }
+    // The piece runs to its size, then on to the end of the next "<EOR>"
+    // text, looked for a little at a time (16 bytes back each time: an end
+    // tag may straddle two looks).
+    const std::uint64_t start = std::min(cutEnd_, size_);
+    std::uint64_t end = start + pieceBytes_;
+    p.last = false;
+    if (end >= size_) {
+        end = size_;
+    } else {
+        for (std::uint64_t at = end - 5;;) {
+            const std::string_view w = Window(at, kLookAhead);
+            if (const std::size_t cut = EorTextEnd(w, 0); cut != std::string_view::npos) {
+                end = at + cut;
                 break;
             }
-            from = std::max(from, p.bytes.size() > 16 ? p.bytes.size() - 16 : 0);  // an end tag may be cut
-        }
-        const std::size_t want = p.bytes.size() < pieceBytes_ ? pieceBytes_ - p.bytes.size() + kLookAhead
-                                                              : std::max(kLookAhead, pieceBytes_ / 2);
-        if (!ReadMore(p.bytes, want)) {
-            p.last = true;
-            break;
+            if (at + w.size() >= size_) {
+                end = size_;
+                break;
+            }
+            // Without an "<EOR>" text for long (a record of many megabytes),
+            // the piece is cut anyway: its reader finds the cut wrong, and the
+            // record is read from the file.
+            if (at + w.size() - start >= 4 * pieceBytes_) {
+                end = at + w.size();
+                break;
+            }
+            at += w.size() - 16;
         }
     }
-    p.start = cutEnd_;
+    p.last = end >= size_;
+    p.start = start;
+    p.length = end - start;
+    p.bytes.clear();
     p.first = first_;
     p.records = 0;
     p.overran = false;
     p.recordsEnd = 0;
     first_ = false;
-    cutEnd_ += p.bytes.size();
+    cutEnd_ = end;
     if (p.last) done_ = true;
-    return !p.bytes.empty() || p.first;
+    return p.length > 0 || p.first;
 }
 
 void AdifPieceCutter::RestartAt(std::uint64_t offset) {
@@ -141,21 +148,8 @@ void AdifPieceCutter::RestartAt(std::uint64_t offset) {
         done_ = true;
         return;
     }
-    if (offset <= cutEnd_) return;
-    std::uint64_t skip = offset - cutEnd_;
-    const std::size_t fromCarry = static_cast<std::size_t>(std::min<std::uint64_t>(skip, carry_.size()));
-    carry_.DropFront(fromCarry);
-    skip -= fromCarry;
-    cutEnd_ += fromCarry;
-    while (skip > 0) {
-        ReadBuffer scratch;
-        if (!ReadMore(scratch, std::max(pieceBytes_, kLookAhead))) break;
-        const std::size_t drop = static_cast<std::size_t>(std::min<std::uint64_t>(skip, scratch.size()));
-        skip -= drop;
-        cutEnd_ += drop;
-        if (drop < scratch.size()) carry_.Append(scratch.view().substr(drop));
-    }
-    if (skip > 0 || (eof_ && carry_.empty())) done_ = true;
+    if (offset > cutEnd_) cutEnd_ = offset;
+    if (cutEnd_ >= size_) done_ = true;
 }
 
 AdifEncoding DetectAdifEncoding(const std::filesystem::path& file) {
@@ -173,8 +167,8 @@ AdifEncoding DetectAdifEncoding(const std::filesystem::path& file) {
         ReadBuffer bytes;
         bool valid = true, multi = false;
     };
-    const int threads = WorkThreads();
-    std::vector<Slot> slots(static_cast<std::size_t>(2 * threads + 2));
+    const int threads = WorkThreadsFor(file);
+    std::vector<Slot> slots(WorkSlots(threads));
     const std::size_t block = std::clamp<std::size_t>(WorkPieceBytes(), 16, kMaxRead);
     ReadBuffer carry;
     bool first = true, eof = false, bom = false, valid = true, multi = false;
@@ -274,8 +268,8 @@ std::int64_t CountInPieces(const std::filesystem::path& file, AdifEncoding encod
         ConvReport report;  // where a record over the cap goes (it counts all the same)
         AdifPieceCheck check;
     };
-    const int threads = WorkThreads();
-    std::vector<Slot> slots(static_cast<std::size_t>(2 * threads + 2));
+    const int threads = WorkThreadsFor(file);
+    std::vector<Slot> slots(WorkSlots(threads));
     std::int64_t n = 0;
     ReadAdifInPieces(
         file, encoding, slots, threads,

@@ -24,6 +24,9 @@
 
 #include "adif_in/adif_reader.h"
 #include "app/ordered_work.h"
+#include "app/platform.h"
+#include "app/messages.h"
+#include "app/error.h"
 
 namespace tw {
 
@@ -52,10 +55,15 @@ private:
     std::size_t size_ = 0, cap_ = 0;
 };
 
-// A piece of an ADIF file and what its reading found.
+// A piece of an ADIF file and what its reading found. The cut gives its
+// place in the file; its bytes are read by the worker that reads it.
 struct AdifPiece {
     ReadBuffer bytes;
-    std::uint64_t start = 0;  // the file offset of its first byte
+    std::uint64_t start = 0;   // the file offset of its first byte
+    std::uint64_t length = 0;  // its bytes in the file
+    // Reads the piece's bytes through `stream` (a stream of `file`'s own for
+    // the thread). Throws tw::Error naming `file` when they cannot be read.
+    void Load(std::FILE* stream, const std::filesystem::path& file);
     bool first = false;       // the file's first piece (which holds the header, if any)
     bool last = false;        // the file ends with it
     // Set when read: the records read, whether the piece ended inside a
@@ -68,7 +76,7 @@ struct AdifPiece {
 
 // Cuts a file into pieces of about `pieceBytes` (more up to the next
 // "<EOR>"); a UTF-8 byte-order mark at the start is left out, as the reader
-// leaves it out.
+// leaves it out. Only the bytes around each cut are read here.
 class AdifPieceCutter {
 public:
     AdifPieceCutter(const std::filesystem::path& file, std::size_t pieceBytes);
@@ -76,8 +84,8 @@ public:
     AdifPieceCutter(const AdifPieceCutter&) = delete;
     AdifPieceCutter& operator=(const AdifPieceCutter&) = delete;
 
-    // The next piece; false at the end of the file. Throws tw::Error when
-    // the file cannot be read.
+    // The next piece (its place; AdifPiece::Load reads it); false at the end
+    // of the file. Throws tw::Error when the file cannot be read.
     bool Next(AdifPiece& piece);
     // The file offset where the next piece starts.
     std::uint64_t cutEnd() const { return cutEnd_; }
@@ -86,14 +94,16 @@ public:
     void RestartAt(std::uint64_t offset);
 
 private:
-    bool ReadMore(ReadBuffer& into, std::size_t want);
+    // The bytes [at, at + n) of the file, fewer at its end.
+    std::string_view Window(std::uint64_t at, std::size_t n);
 
     std::filesystem::path file_;
     std::FILE* f_ = nullptr;
     std::size_t pieceBytes_;
-    ReadBuffer carry_;  // bytes read from cutEnd_ on
+    std::uint64_t size_ = 0;  // the file's size when cutting began
+    std::string window_;
     std::uint64_t cutEnd_ = 0;
-    bool eof_ = false, done_ = false, first_ = true, read_ = false;
+    bool done_ = false, first_ = true;
 };
 
 // What the first block of a file says of its encoding: settled (a
@@ -152,10 +162,17 @@ void ReadAdifInPieces(const std::filesystem::path& file, AdifEncoding encoding, 
     std::uint64_t expected = 0;  // where the next piece to take starts
     bool expectedKnown = false;  // (the first piece starts after a byte-order mark, if any)
     Slot rest;
+    // A stream of the file for each worker: the pieces are read where they are converted.
+    std::vector<std::unique_ptr<std::FILE, int (*)(std::FILE*)>> streams;
+    for (int i = 0; i < threads; ++i) {
+        streams.emplace_back(OpenFile(file, "rb"), &std::fclose);
+        if (!streams.back()) throw Error(msg::CannotOpenFile(), file);
+    }
     RunOrdered(
         slots, threads, [&](Slot& s) { return cutter.Next(s.piece); },
         [&](Slot& s, int worker) {
             AdifPiece& p = s.piece;
+            p.Load(streams[static_cast<std::size_t>(worker)].get(), file);
             AdifRecordReader reader(p.bytes.view(), encoding, p.last, !p.first);
             read(s, reader, worker);
             p.records = reader.recordNumber();
@@ -170,7 +187,7 @@ void ReadAdifInPieces(const std::filesystem::path& file, AdifEncoding encoding, 
             }
             if (p.start != expected) return;  // cut before the rest was read again: dropped
             take(s);
-            expected = p.start + p.bytes.size();
+            expected = p.start + p.length;
             if (!p.overran) return;
             // The piece ended inside a record: the rest from its last record's end,
             // read from the file, up to a record end at or past the bytes cut so far.

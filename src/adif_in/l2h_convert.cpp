@@ -347,9 +347,9 @@ ConvCounts ConvertAdifToHamlogCsv(const L2hJob& job, const ConversionTables& tab
     progress.setValue(0);
 
     const AdifTableIndex index(tables);
-    const int threads = WorkThreads();
+    const int threads = WorkThreadsFor(job.input);
     std::vector<L2hWorker> workers(static_cast<std::size_t>(threads) + 1);
-    std::vector<L2hSlot> slots(static_cast<std::size_t>(2 * threads + 2));
+    std::vector<L2hSlot> slots(WorkSlots(threads));
 
     for (AdifEncoding encoding = start.encoding;;) {
         const bool check = !start.settled;

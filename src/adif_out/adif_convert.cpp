@@ -307,19 +307,15 @@ ConvCounts ConvertRecordsToAdif(const AdifJob& job, QsoRecordSource& source, con
     progress.setMaximum(maximum);
     progress.setValue(0);
 
-    // No more threads than the input has pieces (a short log needs none).
     const std::size_t pieceBytes = WorkPieceBytes();
-    std::error_code sizeError;
-    const std::uintmax_t inputBytes = std::filesystem::file_size(job.input, sizeError);
-    const int threads = static_cast<int>(std::min<std::uintmax_t>(
-        static_cast<std::uintmax_t>(WorkThreads()), sizeError ? 1 : 1 + inputBytes / pieceBytes));
+    const int threads = WorkThreadsFor(job.input);
     CallsignCache calls(static_cast<std::size_t>(std::max<std::int64_t>(maximum, 0)));  // one for every thread
     std::vector<AdifWorker> workers(static_cast<std::size_t>(threads));
     for (AdifWorker& wk : workers) {
         wk.reader = source.MakeReader();
         wk.memo.sharedCalls = &calls;
     }
-    std::vector<AdifSlot> ring(static_cast<std::size_t>(threads) + 3);
+    std::vector<AdifSlot> ring(WorkSlots(threads));
     for (AdifSlot& s : ring) {
         // Buffers of their final size at once: no piece makes them grow.
         s.piece.bytes.reserve(pieceBytes + (64 << 10));

@@ -9,6 +9,7 @@
 // only when shown or printed.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -105,8 +106,32 @@ private:
 
     std::filesystem::path file_;
     std::string fileName_;  // the file's name in CP932, converted once
-    std::vector<std::int64_t> records_;
-    std::vector<std::uint32_t> tags_;  // reason number << 2 | kind
+    // In blocks of 64Ki entries: a long report grows without copying itself,
+    // so a run that warns on every record peaks at what it holds.
+    template <class T>
+    class Blocks {
+    public:
+        static constexpr std::size_t kShift = 16;
+        void push_back(T v) {
+            if ((size_ >> kShift) == blocks_.size()) blocks_.emplace_back();
+            blocks_[size_ >> kShift].push_back(v);
+            ++size_;
+        }
+        T operator[](std::size_t i) const { return blocks_[i >> kShift][i & ((std::size_t{1} << kShift) - 1)]; }
+        std::size_t size() const { return size_; }
+        bool empty() const { return size_ == 0; }
+        void clear() {
+            blocks_.resize(std::min<std::size_t>(blocks_.size(), 1));
+            if (!blocks_.empty()) blocks_[0].clear();
+            size_ = 0;
+        }
+
+    private:
+        std::vector<std::vector<T>> blocks_;
+        std::size_t size_ = 0;
+    };
+    Blocks<std::int64_t> records_;
+    Blocks<std::uint32_t> tags_;  // reason number << 2 | kind
     std::vector<std::string> reasons_;  // distinct reasons
     std::vector<std::uint32_t> slots_;  // open-addressing index of reasons_: number + 1, 0 free
     std::vector<Notice> notices_;

@@ -30,6 +30,14 @@ std::size_t WorkPieceBytes() {
     return kPieceBytes;
 }
 
+int WorkThreadsFor(const std::filesystem::path& input) {
+    std::error_code ec;
+    const std::uintmax_t bytes = std::filesystem::file_size(input, ec);
+    if (ec) return 1;
+    return static_cast<int>(std::min<std::uintmax_t>(static_cast<std::uintmax_t>(WorkThreads()),
+                                                      1 + bytes / WorkPieceBytes()));
+}
+
 WorkShape SetWorkShapeForTest(int threads, std::size_t pieceBytes) {
     return {testThreads.exchange(threads), testPieceBytes.exchange(pieceBytes)};
 }

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -23,6 +24,12 @@ namespace tw {
 // most 8 threads), or what a test set.
 int WorkThreads();
 std::size_t WorkPieceBytes();
+// The threads for an input: no more than it has pieces (a short log needs
+// none besides the calling one).
+int WorkThreadsFor(const std::filesystem::path& input);
+// The slots in flight for `threads` threads: one being made, one being
+// taken and one spare beside one per thread, so memory stays flat.
+inline std::size_t WorkSlots(int threads) { return static_cast<std::size_t>(threads) * 3 / 2 + 2; }
 // Test seam: threads and piece size for every later conversion (0: the
 // machine's); returns the shape set before.
 struct WorkShape {

@@ -32,6 +32,11 @@ std::filesystem::path UserProgramFolder();
 
 // std::fopen by the file's native name (Unicode on Windows). `mode` as for fopen.
 std::FILE* OpenFile(const std::filesystem::path& file, const char* mode);
+// Reads up to `n` bytes at byte `offset` of a stream opened for reading,
+// without its buffer and without moving it (threads may read one file at
+// once, each through a stream of its own). `got` is what was read (less at
+// the end of the file); false on a read error.
+bool ReadFileAt(std::FILE* stream, std::uint64_t offset, char* buf, std::size_t n, std::size_t& got);
 
 // The program's arguments (without the program name) as UTF-8. On Windows they
 // are read from the UTF-16 command line, not from the ANSI `argv`.

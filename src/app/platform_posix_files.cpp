@@ -98,6 +98,19 @@ bool FlushStreamToDisk(std::FILE* stream, std::error_code& ec) {
     return true;
 }
 
+bool ReadFileAt(std::FILE* stream, std::uint64_t offset, char* buf, std::size_t n, std::size_t& got) {
+    got = 0;
+    const int fd = ::fileno(stream);
+    while (got < n) {
+        const ::ssize_t r = ::pread(fd, buf + got, n - got, static_cast<::off_t>(offset + got));
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return false;
+        if (r == 0) break;
+        got += static_cast<std::size_t>(r);
+    }
+    return true;
+}
+
 void StartWriteBack(std::FILE* stream) {
 #ifdef SYNC_FILE_RANGE_WRITE
     ::sync_file_range(::fileno(stream), 0, 0, SYNC_FILE_RANGE_WRITE);

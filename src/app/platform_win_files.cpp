@@ -4,6 +4,7 @@
 #include <io.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -158,6 +159,24 @@ bool FlushStreamToDisk(std::FILE* stream, std::error_code& ec) {
     if (h == INVALID_HANDLE_VALUE || ::FlushFileBuffers(h)) return true;
     ec = std::error_code(static_cast<int>(::GetLastError()), std::system_category());
     return false;
+}
+
+bool ReadFileAt(std::FILE* stream, std::uint64_t offset, char* buf, std::size_t n, std::size_t& got) {
+    got = 0;
+    const HANDLE h = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
+    if (h == INVALID_HANDLE_VALUE) return false;
+    while (got < n) {
+        OVERLAPPED at{};
+        const std::uint64_t where = offset + got;
+        at.Offset = static_cast<DWORD>(where & 0xFFFFFFFFu);
+        at.OffsetHigh = static_cast<DWORD>(where >> 32);
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(n - got, std::size_t{1} << 30));
+        DWORD read = 0;
+        if (!::ReadFile(h, buf + got, want, &read, &at)) return ::GetLastError() == ERROR_HANDLE_EOF;
+        if (read == 0) break;
+        got += read;
+    }
+    return true;
 }
 
 // FlushFileBuffers has no form that starts without waiting.

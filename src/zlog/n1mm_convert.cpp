@@ -488,9 +488,9 @@ N1mmResult ConvertN1mmAdif(const N1mmJob& job, const RefTables& ref, Progress& p
     // its own three outputs and report. The serial option numbers the QSOs
     // of the whole file, so with it one thread converts the pieces in turn
     // and each goes on from the number the one before ended with.
-    const int threads = job.serial ? 1 : WorkThreads();
+    const int threads = job.serial ? 1 : WorkThreadsFor(job.input);
     std::vector<N1mmWorker> workers(static_cast<std::size_t>(threads) + 1);
-    std::vector<N1mmSlot> slots(static_cast<std::size_t>(2 * threads + 2));
+    std::vector<N1mmSlot> slots(WorkSlots(threads));
     std::int64_t qsosBefore = 0;  // QSOs of the pieces taken
     auto read = [&](N1mmSlot& s, AdifRecordReader& reader, int worker) {
         s.Clear();
