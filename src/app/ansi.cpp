@@ -3,12 +3,15 @@
 #include "app/error.h"
 #include "app/messages.h"
 #include "app/ordered_work.h"
+#include "app/platform.h"
+#include "app/word_bytes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <limits>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -368,42 +371,54 @@ std::string ShortenPathLabel(std::string_view path, std::int32_t limit) {
 
 namespace {
 
+// A high bit in each byte of `w` that is `c`, exactly (no borrow between bytes).
+std::uint64_t BytesAre(std::uint64_t w, char c) {
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    const std::uint64_t x = w ^ (0x0101010101010101ULL * static_cast<unsigned char>(c));
+    return ~(((x & kLow7) + kLow7) | x) & ~kLow7;
+}
+
 // The line ends in bytes [begin, end) of the file; `bad` is set when the
 // file cannot be read there. A line end is counted at an LF (alone or the
-// LF of CR LF) or at the byte after a CR that no LF follows; both tests are
-// branch-free so the loop runs over whole vectors of bytes.
+// LF of CR LF) or at the byte after a CR that no LF follows: a byte counts
+// when it is LF or follows a CR, eight bytes at a time.
 std::int64_t CountLineEnds(const std::filesystem::path& file, std::uint64_t begin, std::uint64_t end, bool& bad) {
-    std::ifstream in(file, std::ios::binary);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(OpenFile(file, "rb"), &std::fclose);
+    std::size_t got = 0;
     char prev = '\0';  // the byte before the current one (across reads)
-    if (!in || (begin > 0 && !in.seekg(static_cast<std::streamoff>(begin - 1)).get(prev))) {
+    if (!f || (begin > 0 && (!ReadFileAt(f.get(), begin - 1, &prev, 1, got) || got != 1))) {
         bad = true;
         return 0;
     }
     std::int64_t ends = 0;
     std::vector<char> block(std::size_t{1} << 18);
     char* buf = block.data();
-    for (std::uint64_t at = begin; at < end;) {
-        const auto want = static_cast<std::streamsize>(std::min<std::uint64_t>(block.size(), end - at));
-        in.read(buf, want);
-        const std::streamsize got = in.gcount();
-        if (got <= 0) break;
-        std::uint32_t n = (buf[0] == '\n') | (prev == '\r');
-        for (std::streamsize k = 1; k < got; ++k) n += (buf[k] == '\n') | (buf[k - 1] == '\r');
-        ends += n;
-        prev = buf[got - 1];
-        at += static_cast<std::uint64_t>(got);
+    std::uint64_t carry = prev == '\r';  // a CR just before: the first byte counts
+    for (std::uint64_t at = begin; at < end; at += got) {
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), end - at));
+        if (!ReadFileAt(f.get(), at, buf, want, got)) {
+            bad = true;
+            return 0;
+        }
+        if (got == 0) break;
+        std::size_t k = 0;
+        for (; k + 8 <= got; k += 8) {
+            const std::uint64_t w = word::Load(buf + k);
+            const std::uint64_t cr = BytesAre(w, '\r');
+            ends += std::popcount(BytesAre(w, '\n') | (cr << 8) | (carry << 7));
+            carry = cr >> 63;
+        }
+        for (; k < got; ++k) {
+            ends += (buf[k] == '\n') | static_cast<int>(carry);
+            carry = buf[k] == '\r';
+        }
     }
-    if (in.bad()) bad = true;
     return ends;
 }
 
-}  // namespace
-
-namespace {
-
 // The line ends of the whole file; `open` is set when bytes follow the last one.
 std::int64_t CountFileLineEnds(const std::filesystem::path& file, bool& open) {
-    std::ifstream probe(file, std::ios::binary);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> probe(OpenFile(file, "rb"), &std::fclose);
     if (!probe) throw Error(msg::CannotOpenFile(), file);
     std::error_code ec;
     const std::uint64_t size = std::filesystem::file_size(file, ec);
@@ -430,7 +445,9 @@ std::int64_t CountFileLineEnds(const std::filesystem::path& file, bool& open) {
         ends += counts[i];
     }
     char last = '\0';
-    if (size > 0 && !probe.seekg(static_cast<std::streamoff>(size - 1)).get(last)) throw Error(msg::CannotReadFile(), file);
+    std::size_t got = 0;
+    if (size > 0 && (!ReadFileAt(probe.get(), size - 1, &last, 1, got) || got != 1))
+        throw Error(msg::CannotReadFile(), file);
     if (last == '\r') ++ends;  // a CR at the very end
     open = size > 0 && last != '\r' && last != '\n';
     return ends;
