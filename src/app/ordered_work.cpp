@@ -7,8 +7,9 @@ namespace tw {
 
 namespace {
 
-// Beyond 8 threads the writer and the reader of the calling thread are the limit.
-constexpr int kMaxThreads = 12;
+// Beyond 14 threads the calling thread (the cuts, the report, the output
+// handed to its writer) and the memory of the pieces in flight are the limit.
+constexpr int kMaxThreads = 14;
 // A piece of about 128 KiB: large enough that a piece's hand-over costs
 // nothing beside its work, small enough that the pieces in flight keep the
 // memory of a run flat.

@@ -21,7 +21,7 @@
 namespace tw {
 
 // How many threads convert, and how large a piece is: from the machine (at
-// most 8 threads), or what a test set.
+// most 14 threads), or what a test set.
 int WorkThreads();
 std::size_t WorkPieceBytes();
 // The threads for an input: no more than it has pieces (a short log needs
