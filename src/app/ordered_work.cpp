@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 
+#include "app/platform.h"
+
 namespace tw {
 
 namespace {
@@ -22,8 +24,7 @@ std::atomic<std::size_t> testPieceBytes{0};
 
 int WorkThreads() {
     if (const int t = testThreads.load()) return t;
-    const unsigned hw = std::thread::hardware_concurrency();
-    return std::clamp(static_cast<int>(hw), 1, kMaxThreads);
+    return std::clamp(UsableProcessors(), 1, kMaxThreads);
 }
 
 std::size_t WorkPieceBytes() {

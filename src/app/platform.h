@@ -42,6 +42,10 @@ bool ReadFileAt(std::FILE* stream, std::uint64_t offset, char* buf, std::size_t 
 // are read from the UTF-16 command line, not from the ANSI `argv`.
 std::vector<std::string> CommandLineUtf8(int argc, char** argv);
 
+// The processors this process may run on (its affinity, where the system
+// limits it), at least 1.
+int UsableProcessors();
+
 // True when the stream (stdout or stderr) is a terminal or console.
 bool IsTerminal(std::FILE* stream);
 

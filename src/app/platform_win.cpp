@@ -78,6 +78,18 @@ std::vector<std::string> CommandLineUtf8(int, char**) {
     return args;
 }
 
+int UsableProcessors() {
+    DWORD_PTR process = 0, system = 0;
+    if (::GetProcessAffinityMask(::GetCurrentProcess(), &process, &system) && process != 0) {
+        int n = 0;
+        for (; process; process &= process - 1) ++n;
+        return n;
+    }
+    SYSTEM_INFO info;
+    ::GetSystemInfo(&info);
+    return info.dwNumberOfProcessors > 0 ? static_cast<int>(info.dwNumberOfProcessors) : 1;
+}
+
 bool IsTerminal(std::FILE* stream) {
     DWORD mode = 0;
     return GetConsoleMode(StreamHandle(stream), &mode) != 0;
