@@ -104,7 +104,7 @@ private:
             // The skips of the rows are numbered within the piece, as every report of a piece is.
             piece_.Clear();
             const bool more = rows_.Next(row_, n, piece_);
-            for (const ReportEntry& e : piece_.entries()) report.Skip(e.record - begin_ + 1, e.reason);
+            if (!piece_.empty()) report.Append(piece_, 1 - begin_);
             if (!more) return false;
             recordNo = n - begin_ + 1;
             TakeRow(row_, rec, callOut);
