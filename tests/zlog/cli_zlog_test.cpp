@@ -54,4 +54,26 @@ TEST(CliN1mm, RefusesWithoutRcvdOrTimeOption) {
     EXPECT_FALSE(std::filesystem::exists(h.dir / "contest.csv"));
 }
 
+TEST(CliZlo, SkippedRecordsKeepTheirNumbersInPiecesOfOneRecord) {
+    // A zlo whose records 2 and 4 have no date: converted one record per
+    // piece on three threads, the report names the same records as one pass.
+    Home h;
+    std::string file = twtest::ReadBytes(twtest::FixturePath("zlog/zlog29_utc.zlo"));
+    ASSERT_EQ(file.size(), 4u * 256);  // a header and three QSO records
+    const std::string good = file.substr(256, 256);
+    file = file.substr(0, 256) + good + std::string(256, '\0') + good + std::string(256, '\0') + good;
+    twtest::WriteBytes(h.dir / "gaps.zlo", file);
+    std::vector<std::string> reports;
+    for (const int threads : {1, 3}) {
+        const twtest::WorkShapeScope shape(threads, threads == 1 ? 0 : 1);
+        const auto r = twtest::RunCli({"--home", h.path(), "h2l", "--overwrite", "-o", (h.dir / "gaps.adi").string(),
+                                       (h.dir / "gaps.zlo").string()});
+        ASSERT_EQ(r.code, 0) << r.err;
+        reports.push_back(r.err);
+    }
+    EXPECT_EQ(reports[0], reports[1]);
+    EXPECT_NE(reports[1].find("gaps.zlo record 2:"), std::string::npos) << reports[1];
+    EXPECT_NE(reports[1].find("gaps.zlo record 4:"), std::string::npos) << reports[1];
+}
+
 }  // namespace
