@@ -17,7 +17,8 @@ AdifOpenResult OpenAdif(Workspace& ws, const std::filesystem::path& file) {
     // Counted in the encoding the conversion reads it in, so the counts agree.
     AdifEncoding encoding = AdifEncoding::Auto;
     if (!ParseAdifEncoding(ws.settings.input_encoding, encoding)) encoding = AdifEncoding::Auto;
-    const std::int64_t count = CountAdifFile(file, encoding).records;
+    const AdifFileCount counted = CountAdifFile(file, encoding);
+    const std::int64_t count = counted.records;
 
     ConvState& st = ws.state;
     st.InPath = file;
@@ -26,6 +27,8 @@ AdifOpenResult OpenAdif(Workspace& ws, const std::filesystem::path& file) {
     st.CsvKind = "csv_new";
     st.InCheck = 0;
     st.InCount = static_cast<std::int32_t>(count);
+    // What detection found, for the conversion to read the file in without detecting again.
+    st.InEncoding = encoding == AdifEncoding::Auto ? AdifEncodingName(counted.encoding) : "";
     ws.settings.Op_1 = 0;
     st.TimeMode = "None";
     ws.settings.Op_2 = 0;

@@ -30,6 +30,9 @@ L2hJob L2hJob::FromWorkspace(const Workspace& ws) {
     job.input = ws.state.InPath;
     job.output = ws.state.OutPath;
     if (!ParseAdifEncoding(s.input_encoding, job.encoding)) job.encoding = AdifEncoding::Auto;
+    // Detected when the file was opened: the pieces need not be checked again.
+    if (job.encoding == AdifEncoding::Auto && ws.state.InType == "adi" && !ParseAdifEncoding(ws.state.InEncoding, job.encoding))
+        job.encoding = AdifEncoding::Auto;
     job.timeMode = s.Op_1;
     job.check16 = s.Chk_16 == "1";
     job.remarks.check9 = s.Chk_9 == 1;

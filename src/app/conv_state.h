@@ -19,6 +19,7 @@ struct ConvState {
     std::string TimeMode;           // "None", "ALL_J", "ALL_J_adi", "ALL_U", "J_2_U"
     std::string ZlogZone;           // "UTC" or "JST"
     bool ZlogZoneFixed = false;     // a zlo header's zone word chose ZlogZone: the zone option cannot change it
+    std::string InEncoding;         // an ADIF input's encoding as its open step found it ("cp932", "utf-8"; empty: none)
 
     bool HasInput() const { return !InPath.empty(); }
 };

@@ -205,6 +205,19 @@ TEST(L2hRun, OpenSetsTheStateForTheAdifInput) {
     EXPECT_EQ(ws.state.TimeMode, "None");
     EXPECT_EQ(ws.settings.Op_2, 0);
     EXPECT_EQ(r.description, S(u8"Logger32の ADIF形式のファイルから\r\nHamlog にて読み込み可能なcsv形式に変換します。 "));
+    // The encoding detection found is kept for the conversion; a chosen one is the setting's.
+    EXPECT_EQ(ws.state.InEncoding, "cp932");
+    EXPECT_EQ(tw::L2hJob::FromWorkspace(ws).encoding, tw::AdifEncoding::Cp932);
+    twtest::WriteBytes(dir / "utf8.adi", "<EOH><CALL:5>W1AAA<NAME:6>\xe5\xb1\xb1\xe7\x94\xb0<EOR>");
+    tw::OpenAdif(ws, dir / "utf8.adi");
+    EXPECT_EQ(ws.state.InEncoding, "utf-8");
+    EXPECT_EQ(tw::L2hJob::FromWorkspace(ws).encoding, tw::AdifEncoding::Utf8);
+    ws.settings.input_encoding = "cp932";
+    tw::OpenAdif(ws, dir / "utf8.adi");
+    EXPECT_EQ(ws.state.InEncoding, "");
+    EXPECT_EQ(tw::L2hJob::FromWorkspace(ws).encoding, tw::AdifEncoding::Cp932);
+    ws.settings.input_encoding = "auto";
+    tw::OpenAdif(ws, dir / "Log.2024" / "my.log.adi");
 
     // An ADIF file named .csv would be its own output: refused, state kept.
     twtest::WriteBytes(dir / "x.csv", "<CALL:5>W1AAA<EOR>");
