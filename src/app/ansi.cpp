@@ -7,7 +7,6 @@
 #include "app/word_bytes.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -405,7 +404,10 @@ std::int64_t CountLineEnds(const std::filesystem::path& file, std::uint64_t begi
         for (; k + 8 <= got; k += 8) {
             const std::uint64_t w = word::Load(buf + k);
             const std::uint64_t cr = BytesAre(w, '\r');
-            ends += std::popcount(BytesAre(w, '\n') | (cr << 8) | (carry << 7));
+            // The marks are the bytes' high bits: summed by a multiply (no
+            // population-count instruction is assumed).
+            const std::uint64_t marks = (BytesAre(w, '\n') | (cr << 8) | (carry << 7)) >> 7;
+            ends += static_cast<std::int64_t>((marks * 0x0101010101010101ULL) >> 56);
             carry = cr >> 63;
         }
         for (; k < got; ++k) {
