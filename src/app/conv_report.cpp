@@ -36,9 +36,12 @@ void ConvReport::Note(Notice notice) {
 }
 
 void ConvReport::Append(const ConvReport& part, std::int64_t recordOffset) {
+    // Each distinct reason of the part is looked up here once.
+    std::vector<std::uint32_t> ids(part.reasons_.size());
+    for (std::size_t r = 0; r < ids.size(); ++r) ids[r] = ReasonId(part.reasons_[r]);
     for (std::size_t i = 0; i < part.size(); ++i) {
         const std::int64_t record = part.records_[i];
-        tags_.push_back(ReasonId(part.reasons_[part.tags_[i] >> 2]) << 2 | (part.tags_[i] & 3));
+        tags_.push_back(ids[part.tags_[i] >> 2] << 2 | (part.tags_[i] & 3));
         records_.push_back(record > 0 ? record + recordOffset : record);
     }
     notices_.insert(notices_.end(), part.notices_.begin(), part.notices_.end());
