@@ -51,12 +51,6 @@ AdifPieceCutter::~AdifPieceCutter() {
     if (f_) std::fclose(f_);
 }
 
-void ReadBuffer::DropFront(std::size_t n) {
-    if (n == 0) return;
-    std::memmove(p_.get(), p_.get() + n, size_ - n);
-    size_ -= n;
-}
-
 void ReadBuffer::Append(std::string_view bytes) {
     if (bytes.empty()) return;
     std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());

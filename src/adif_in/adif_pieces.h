@@ -43,8 +43,6 @@ public:
     void clear() { size_ = 0; }
     // Keeps the first `n` bytes (n <= size()).
     void Truncate(std::size_t n) { size_ = n; }
-    // Drops the first `n` bytes (n <= size()).
-    void DropFront(std::size_t n);
     void Append(std::string_view bytes);
     // Room for `n` more bytes after the bytes held; Added(k) takes k of them.
     char* Room(std::size_t n);

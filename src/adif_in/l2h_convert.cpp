@@ -31,7 +31,8 @@ L2hJob L2hJob::FromWorkspace(const Workspace& ws) {
     job.output = ws.state.OutPath;
     if (!ParseAdifEncoding(s.input_encoding, job.encoding)) job.encoding = AdifEncoding::Auto;
     // Detected when the file was opened: the pieces need not be checked again.
-    if (job.encoding == AdifEncoding::Auto && ws.state.InType == "adi" && !ParseAdifEncoding(ws.state.InEncoding, job.encoding))
+    if (job.encoding == AdifEncoding::Auto && ws.state.InType == "adi" &&
+        !ParseAdifEncoding(ws.state.InEncoding, job.encoding))
         job.encoding = AdifEncoding::Auto;
     job.timeMode = s.Op_1;
     job.check16 = s.Chk_16 == "1";
@@ -324,7 +325,6 @@ struct L2hWorker {
     AdifRecord record;
     AdifQso q;
     HamlogRecord row;
-    CallsignCache calls;  // logs repeat calls often
 };
 
 }  // namespace
@@ -351,6 +351,7 @@ ConvCounts ConvertAdifToHamlogCsv(const L2hJob& job, const ConversionTables& tab
 
     const AdifTableIndex index(tables);
     const int threads = WorkThreadsFor(job.input);
+    CallsignCache calls(ForeignCallsExpected(job.inCount));  // one for every thread
     std::vector<L2hWorker> workers(static_cast<std::size_t>(threads) + 1);
     std::vector<L2hSlot> slots(WorkSlots(threads));
 
@@ -368,7 +369,7 @@ ConvCounts ConvertAdifToHamlogCsv(const L2hJob& job, const ConversionTables& tab
             reader.setReport(&s.report);
             ConvReport& rep = s.report;
             L2hWorker& w = workers[static_cast<std::size_t>(worker)];
-            const L2hTables tablesOfRow{index, ref, l2hCty, w.calls};
+            const L2hTables tablesOfRow{index, ref, l2hCty, calls};
             while (reader.Next(w.record)) {
                 const std::int64_t rec = reader.recordNumber();
                 if (w.record.passedOver()) continue;  // a record over the size cap, reported by the reader

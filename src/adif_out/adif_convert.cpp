@@ -203,7 +203,7 @@ std::unique_ptr<QsoRecordSource::Reader> HamlogCsvSource::MakeReader() const {
 struct HamlogDbSource::Impl {
     std::filesystem::path file;
     std::int64_t count = 0;
-    std::size_t recordBytes = 1;
+    std::size_t recordBytes = 0;
     std::int64_t next = 1;
     std::atomic<std::int64_t> deleted{0};
 };
@@ -212,21 +212,25 @@ HamlogDbSource::HamlogDbSource(const std::filesystem::path& file) : impl_(std::m
     HamlogDb db(file);
     impl_->file = file;
     impl_->count = db.RecordCount();
-    impl_->recordBytes = std::max<std::size_t>(db.RecordBytes(), 1);
+    impl_->recordBytes = db.RecordBytes();
 }
 
 HamlogDbSource::~HamlogDbSource() = default;
 
 std::int64_t HamlogDbSource::ExpectedRecords() { return impl_->count; }
 
-bool HamlogDbSource::Cut(SourcePiece& piece, std::size_t bytes) {
-    Impl& m = *impl_;
-    if (m.next > m.count) return false;
-    const auto n = static_cast<std::int64_t>(std::max<std::size_t>(bytes / m.recordBytes, 1));
-    piece.begin = m.next;
-    piece.end = std::min(m.count + 1, m.next + n);
-    m.next = piece.end;
+bool CutRecords(std::int64_t& next, std::int64_t count, std::size_t recordBytes, SourcePiece& piece,
+                std::size_t bytes) {
+    if (next > count) return false;
+    const auto n = static_cast<std::int64_t>(std::max<std::size_t>(bytes / std::max<std::size_t>(recordBytes, 1), 1));
+    piece.begin = next;
+    piece.end = std::min(count + 1, next + n);
+    next = piece.end;
     return true;
+}
+
+bool HamlogDbSource::Cut(SourcePiece& piece, std::size_t bytes) {
+    return CutRecords(impl_->next, impl_->count, impl_->recordBytes, piece, bytes);
 }
 
 namespace {

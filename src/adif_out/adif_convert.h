@@ -96,6 +96,10 @@ private:
 };
 // Cuts the next piece of whole lines of about `bytes` bytes from `lines`.
 bool CutLines(LineReader& lines, SourcePiece& piece, std::size_t bytes);
+// Cuts the next range of records 1..count of `recordBytes` each, about
+// `bytes` bytes, from record `next` on (which moves past it).
+bool CutRecords(std::int64_t& next, std::int64_t count, std::size_t recordBytes, SourcePiece& piece,
+                std::size_t bytes);
 
 // Rows of a HAMLOG CSV file (lines end with CR LF, CR or LF). A file saved as
 // UTF-8 is converted to CP932 first.

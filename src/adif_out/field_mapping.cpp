@@ -92,8 +92,7 @@ struct CallsignCache::Impl {
     // in the cache. The threads of a run share one table without a lock: a
     // slot is claimed by swapping its entity from none to "busy", filled,
     // then published with its entity; a reader takes only published slots.
-    // The table has its full size from the start (memory the system gives
-    // on first touch), so it never moves.
+    // The table is sized by the run when it is made and never moves.
     static constexpr std::size_t kInline = 15;
     struct Slot {
         const Entity* entity;  // nullptr: free; Busy(): being filled

@@ -6,6 +6,7 @@
 // runs them in the order each conversion uses.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -137,6 +138,11 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+// The room a cache needs for a run of `records` that looks up foreign
+// stations only (L->H, N1MM): their distinct calls, at most 16Ki.
+inline std::size_t ForeignCallsExpected(std::int64_t records) {
+    return static_cast<std::size_t>(std::clamp<std::int64_t>(records, 0, std::int64_t{1} << 14));
+}
 
 // The last values a pure function of one short text gave, in a few slots
 // chosen by the text's hash: a log repeats its frequencies and modes, and

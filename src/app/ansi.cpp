@@ -370,13 +370,6 @@ std::string ShortenPathLabel(std::string_view path, std::int32_t limit) {
 
 namespace {
 
-// A high bit in each byte of `w` that is `c`, exactly (no borrow between bytes).
-std::uint64_t BytesAre(std::uint64_t w, char c) {
-    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-    const std::uint64_t x = w ^ (0x0101010101010101ULL * static_cast<unsigned char>(c));
-    return ~(((x & kLow7) + kLow7) | x) & ~kLow7;
-}
-
 // The line ends in bytes [begin, end) of the file; `bad` is set when the
 // file cannot be read there. A line end is counted at an LF (alone or the
 // LF of CR LF) or at the byte after a CR that no LF follows: a byte counts
@@ -403,11 +396,11 @@ std::int64_t CountLineEnds(const std::filesystem::path& file, std::uint64_t begi
         std::size_t k = 0;
         for (; k + 8 <= got; k += 8) {
             const std::uint64_t w = word::Load(buf + k);
-            const std::uint64_t cr = BytesAre(w, '\r');
+            const std::uint64_t cr = word::BytesEqualExact(w, '\r');
             // The marks are the bytes' high bits: summed by a multiply (no
             // population-count instruction is assumed).
-            const std::uint64_t marks = (BytesAre(w, '\n') | (cr << 8) | (carry << 7)) >> 7;
-            ends += static_cast<std::int64_t>((marks * 0x0101010101010101ULL) >> 56);
+            const std::uint64_t marks = (word::BytesEqualExact(w, '\n') | (cr << 8) | (carry << 7)) >> 7;
+            ends += static_cast<std::int64_t>((marks * word::kOnes) >> 56);
             carry = cr >> 63;
         }
         for (; k < got; ++k) {

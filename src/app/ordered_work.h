@@ -5,9 +5,9 @@
 // number of threads.
 //
 // The calling thread makes the pieces and takes the results; the worker
-// threads only run `work`. A fixed ring of ring carries a piece and its
-// result, so at most `ring` pieces are in memory at once and their buffers
-// are reused from piece to piece.
+// threads only run `work`. A fixed ring of slots carries a piece and its
+// result, so at most as many pieces as slots are in memory at once and their
+// buffers are reused from piece to piece.
 #pragma once
 
 #include <condition_variable>
@@ -27,8 +27,9 @@ std::size_t WorkPieceBytes();
 // The threads for an input: no more than it has pieces (a short log needs
 // none besides the calling one).
 int WorkThreadsFor(const std::filesystem::path& input);
-// The slots in flight for `threads` threads: one being made, one being
-// taken and one spare beside one per thread, so memory stays flat.
+// The slots in flight for `threads` threads: half as many again as there
+// are threads (a piece may wait for a slower one before it), one being made
+// and one being taken; so memory stays flat.
 inline std::size_t WorkSlots(int threads) { return static_cast<std::size_t>(threads) * 3 / 2 + 2; }
 // Test seam: threads and piece size for every later conversion (0: the
 // machine's); returns the shape set before.

@@ -22,6 +22,14 @@ constexpr std::uint64_t BytesEqual(std::uint64_t w, char c) {
     return ZeroBytes(w ^ (kOnes * static_cast<unsigned char>(c)));
 }
 
+// A high bit in each byte of `w` that is `c`, every byte exactly (no borrow
+// between bytes), for counting the matches rather than finding the first.
+constexpr std::uint64_t BytesEqualExact(std::uint64_t w, char c) {
+    constexpr std::uint64_t kLow7 = ~kHigh;
+    const std::uint64_t x = w ^ (kOnes * static_cast<unsigned char>(c));
+    return ~(((x & kLow7) + kLow7) | x) & kHigh;
+}
+
 inline std::uint64_t Load(const char* p) {
     std::uint64_t w;
     std::memcpy(&w, p, sizeof w);

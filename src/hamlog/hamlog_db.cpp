@@ -278,10 +278,4 @@ bool ReadHamlogDbRecord(HamlogContext& ctx, std::int64_t n, HamlogRecord& rec) {
     return ctx.live;
 }
 
-bool ReadHamlogDbRecord(HamlogContext& ctx, std::int64_t n, HamlogValues& values) {
-    if (!ctx.db) return false;
-    ctx.live = ctx.db->Read(n, values);
-    return ctx.live;
-}
-
 }  // namespace tw

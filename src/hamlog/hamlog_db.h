@@ -102,7 +102,5 @@ void HamlogClose(HamlogContext& ctx);
 // Reads record n into the 14 values (values are taken as the library gives
 // them; double quotes are not doubled). False for a deleted record.
 bool ReadHamlogDbRecord(HamlogContext& ctx, std::int64_t n, HamlogRecord& rec);
-// The same as views (HamlogDb::Read).
-bool ReadHamlogDbRecord(HamlogContext& ctx, std::int64_t n, HamlogValues& values);
 
 }  // namespace tw

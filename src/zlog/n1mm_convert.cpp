@@ -457,7 +457,6 @@ struct N1mmWorker {
     ZLogAllLine written;
     ZloQso z;
     std::string serial, zloMemo;
-    CallsignCache calls;  // logs repeat calls often
 };
 
 }  // namespace
@@ -489,6 +488,7 @@ N1mmResult ConvertN1mmAdif(const N1mmJob& job, const RefTables& ref, Progress& p
     // of the whole file, so with it one thread converts the pieces in turn
     // and each goes on from the number the one before ended with.
     const int threads = job.serial ? 1 : WorkThreadsFor(job.input);
+    CallsignCache calls(ForeignCallsExpected(scan.count));  // one for every thread
     std::vector<N1mmWorker> workers(static_cast<std::size_t>(threads) + 1);
     std::vector<N1mmSlot> slots(WorkSlots(threads));
     std::int64_t qsosBefore = 0;  // QSOs of the pieces taken
@@ -511,7 +511,7 @@ N1mmResult ConvertN1mmAdif(const N1mmJob& job, const RefTables& ref, Progress& p
             const std::int64_t qsoCounter = qsosBefore + s.qsos;  // only read with one thread (the serial option)
 
             // ---- HAMLOG CSV row
-            MapN1mmCsvRow(job, q, ref, w.calls, w.rec);
+            MapN1mmCsvRow(job, q, ref, calls, w.rec);
             AppendImportedHamlogCsvRow(s.csv, w.rec, recNo, rep);
 
             // ---- ALL line

@@ -72,15 +72,15 @@ struct ZlogRow {
 };
 std::string FormatZlogRow(const ZlogRow& r);
 
-// The QSOs of a zLog ALL file as rows, one at a time: times on the clock
-// `zone` ("UTC" or "JST"); lines shorter than 16 bytes are skipped and
-// reported. Throws tw::Error when the file cannot be read.
 // The row of line `lineNo` of a zLog ALL file, times on the clock `zone`;
 // false (reported) for a line too short to hold a QSO. `fields` is scratch
 // kept from line to line.
 bool ZLogAllLineRow(std::string_view line, std::string_view zone, std::int64_t lineNo, ZLogAllFields& fields,
                     ZlogRow& row, ConvReport& report);
 
+// The QSOs of a zLog ALL file as rows, one at a time: times on the clock
+// `zone` ("UTC" or "JST"); lines shorter than 16 bytes are skipped and
+// reported. Throws tw::Error when the file cannot be read.
 class ZLogAllRows {
 public:
     ZLogAllRows(const std::filesystem::path& in, std::string_view zone);

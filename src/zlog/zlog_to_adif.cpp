@@ -3,9 +3,8 @@
 #include <algorithm>
 
 #include "app/error.h"
-#include "app/text_file.h"
 #include "app/messages.h"
-#include "adif_out/adif_convert.h"
+#include "app/text_file.h"
 #include "hamlog/hamlog_csv.h"
 #include "zlog/zlog_input.h"
 
@@ -81,12 +80,7 @@ public:
     RecordSource kind() const override { return RecordSource::Zlog; }
     std::int64_t ExpectedRecords() override { return rows_.qsoCount(); }
     bool Cut(SourcePiece& piece, std::size_t bytes) override {
-        if (next_ > rows_.qsoCount()) return false;
-        const auto n = static_cast<std::int64_t>(std::max<std::size_t>(bytes / std::max<std::size_t>(rows_.recordBytes(), 1), 1));
-        piece.begin = next_;
-        piece.end = std::min(rows_.qsoCount() + 1, next_ + n);
-        next_ = piece.end;
-        return true;
+        return CutRecords(next_, rows_.qsoCount(), rows_.recordBytes(), piece, bytes);
     }
     std::unique_ptr<Reader> MakeReader() const override { return std::make_unique<RangeReader>(in_, rows_); }
 

@@ -1,10 +1,8 @@
-// A long conversion keeps the window alive: on a 100k-row log the event loop
+// A long conversion keeps the window alive: on a 400k-row log the event loop
 // runs again and again while the records are converted, and the progress bar
 // moves through the range instead of jumping from empty to full.
-#include <QElapsedTimer>
 #include <QProgressBar>
 #include <QTimer>
-#include <algorithm>
 #include <set>
 
 #include "app/ordered_work.h"
@@ -34,14 +32,14 @@ std::string GeneratedLog(int rows) {
 class LongConversionTest : public QObject {
     Q_OBJECT
 private slots:
-    void windowKeepsRunningDuringA100kConversion();
+    void windowKeepsRunningDuringA400kConversion();
 };
 
-void LongConversionTest::windowKeepsRunningDuringA100kConversion() {
+void LongConversionTest::windowKeepsRunningDuringA400kConversion() {
     Program p;
     p.Open();
     p.window->show();
-    twtest::WriteBytes(p.File("big.csv"), GeneratedLog(100000));
+    twtest::WriteBytes(p.File("big.csv"), GeneratedLog(400000));
     p.prompts.QueueFile(p.File("big.csv"));
     p.Menu("mnuOpen_csv")->trigger();
 
@@ -53,25 +51,22 @@ void LongConversionTest::windowKeepsRunningDuringA100kConversion() {
     auto* bar = p.Find<QProgressBar>("ProgressBar1");
     QObject::connect(bar, &QProgressBar::valueChanged, [&](int v) { values.insert(v); });
 
-    // On one thread: long enough for many of the window's 40 ms pumps (on
-    // several threads a 100k log is converted before the second one).
+    // On one thread, and a log long enough for many of the window's 40 ms
+    // pumps in any build (on several threads it would be converted before the
+    // second one).
     tw::SetWorkShapeForTest(1, 0);
-    QElapsedTimer clock;
-    clock.start();
     QTest::mouseClick(p.Button("cmdH2L"), Qt::LeftButton);
-    const qint64 ms = clock.elapsed();
     tw::SetWorkShapeForTest(0, 0);
     timer.stop();
 
-    QCOMPARE(p.Label("lblInfo")->text(), U(u8"変換数: 100000 件"));
+    QCOMPARE(p.Label("lblInfo")->text(), U(u8"変換数: 400000 件"));
     QCOMPARE(p.Label("lblMsg")->text(), U(u8"処理終了"));
-    // The event loop ran during the conversion, about every 40 ms (five times
-    // at least where the conversion is slow enough for that).
-    QVERIFY2(ticks >= std::min<qint64>(5, ms / 80), qPrintable(QString("%1 in %2 ms").arg(ticks).arg(ms)));
+    // The event loop ran during the conversion, more than once.
+    QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
     // The bar showed values inside the range, not only its ends.
     int inside = 0;
     for (int v : values)
-        if (v > 0 && v < 100000) ++inside;
+        if (v > 0 && v < 400000) ++inside;
     QVERIFY2(inside >= 5, qPrintable(QString::number(inside)));
 }
 
